@@ -1,0 +1,12 @@
+// vokabrix-cli: the card file model without windows, for scripts.
+
+#include "cli/Commands.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return vokabrix::cli::run(args, stdout, stderr);
+}

@@ -1,0 +1,148 @@
+#include "model/Karte.h"
+
+#include "model/TagScan.h"
+#include "model/Tags.h"
+
+#include <utility>
+
+namespace vokabrix {
+
+void Karte::appendTagText(std::string& out) const {
+    appendTag(out, "bildVorne", bildVorne);
+    appendTag(out, "bildHinten", bildHinten);
+    appendTag(out, "metaVorne", metaVorne);
+    appendTag(out, "metaHinten", metaHinten);
+    appendTag(out, "soundVorne", soundVorne);
+    appendTag(out, "soundHinten", soundHinten);
+    appendTag(out, "textVorne", textVorne);
+    appendTag(out, "textHinten", textHinten);
+    appendTag(out, "name", name);
+    appendTag(out, "ueberschrift", ueberschrift);
+    appendIntTag(out, "schnell", schnell ? 1 : 0);
+    appendIntTag(out, "latex", latex ? 1 : 0);
+    appendIntTag(out, "latexHinten", latexHinten ? 1 : 0);
+    appendIntTag(out, "PruefeEingabe", PruefeEingabe ? 1 : 0);
+    for (const auto& f : frage)
+        appendTag(out, "frage", f);
+    for (const auto& f : feld)
+        appendTag(out, "feld", f);
+
+    // Nested records are written as the value of their tag.
+    auto appendRecord = [&out](std::string_view tag, const auto& record) {
+        out += '<';
+        out += tag;
+        out += ">\n";
+        record.appendTagText(out);
+        out += "\n</";
+        out += tag;
+        out += ">\n";
+    };
+    appendRecord("layoutVorne", layoutVorne);
+    appendRecord("layoutHinten", layoutHinten);
+    appendTag(out, "kartePlugin", kartePlugin);
+    appendTag(out, "karteParam", karteParam);
+    for (const auto& l : luecken)
+        appendRecord("luecken", l);
+    for (const auto& a : abfrage)
+        appendRecord("abfrage", a);
+}
+
+std::string Karte::toTagText() const {
+    std::string out;
+    appendTagText(out);
+    return out;
+}
+
+void Karte::fromTagText(std::string_view text, std::string_view prefix) {
+    TagScan scan(text, {Tag::frage, Tag::feld, Tag::luecken, Tag::abfrage});
+
+    auto path = [&](Tag tag) {
+        std::string_view v = scan.value(tag);
+        if (prefix.empty() || v.empty())
+            return std::string(v);
+        std::string p;
+        p.reserve(prefix.size() + 1 + v.size());
+        p.append(prefix).append("/").append(v);
+        return p;
+    };
+    bildVorne = path(Tag::bildVorne);
+    bildHinten = path(Tag::bildHinten);
+    metaVorne = path(Tag::metaVorne);
+    metaHinten = path(Tag::metaHinten);
+    soundVorne = path(Tag::soundVorne);
+    soundHinten = path(Tag::soundHinten);
+    textVorne = path(Tag::textVorne);
+    textHinten = path(Tag::textHinten);
+    name = std::string(prefix) + std::string(scan.value(Tag::name));
+    ueberschrift = std::string(scan.value(Tag::ueberschrift));
+    kartePlugin = std::string(scan.value(Tag::kartePlugin));
+    karteParam = std::string(scan.value(Tag::karteParam));
+    schnell = parseInt(scan.value(Tag::schnell)) != 0;
+    latex = parseInt(scan.value(Tag::latex)) != 0;
+    latexHinten = parseInt(scan.value(Tag::latexHinten)) != 0;
+    PruefeEingabe = parseInt(scan.value(Tag::PruefeEingabe)) != 0;
+
+    frage.assign(scan.list(Tag::frage).begin(), scan.list(Tag::frage).end());
+    feld.assign(scan.list(Tag::feld).begin(), scan.list(Tag::feld).end());
+
+    layoutVorne = SeitenLayout{};
+    layoutVorne.fromTagText(scan.value(Tag::layoutVorne));
+    layoutHinten = SeitenLayout{};
+    layoutHinten.fromTagText(scan.value(Tag::layoutHinten));
+
+    luecken.clear();
+    for (std::string_view v : scan.list(Tag::luecken)) {
+        if (v.empty())
+            continue;
+        luecken.emplace_back().fromTagText(v);
+    }
+    abfrage.clear();
+    abfrage.reserve(scan.list(Tag::abfrage).size());
+    for (std::string_view v : scan.list(Tag::abfrage)) {
+        if (v.empty())
+            continue;
+        abfrage.emplace_back().fromTagText(v);
+    }
+}
+
+void Karte::recordAnswer(bool known, Millis at) { abfrage.push_back({at, known ? 100 : 0}); }
+
+int Karte::vserie() const {
+    int count = 0;
+    for (const auto& a : abfrage)
+        count = a.known() ? count + 1 : 0;
+    return count;
+}
+
+Millis Karte::dueTime(Millis now) const {
+    if (abfrage.empty())
+        return addMillis(now, kBaseIntervals[0]);
+    long long count = 0;
+    Millis span = 0;
+    for (std::size_t i = 0; i < abfrage.size(); ++i) {
+        if (!abfrage[i].known()) {
+            count = 0;
+            span = 0;
+            continue;
+        }
+        ++count;
+        if (i > 0)
+            span = addMillis(span, subMillis(abfrage[i].zeit, abfrage[i - 1].zeit));
+    }
+    Millis base = kBaseIntervals[count > 5 ? 5 : count];
+    Millis interval = span >= base ? span : base;
+    return addMillis(abfrage.back().zeit, interval);
+}
+
+void Karte::reverseSides() {
+    using std::swap;
+    swap(bildVorne, bildHinten);
+    swap(metaVorne, metaHinten);
+    swap(soundVorne, soundHinten);
+    swap(textVorne, textHinten);
+    swap(frage, feld);
+    swap(layoutVorne, layoutHinten);
+    swap(latex, latexHinten);
+}
+
+} // namespace vokabrix

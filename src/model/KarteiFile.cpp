@@ -1,0 +1,159 @@
+// Reading and writing the .lrn card file.
+
+#include "model/Kartei.h"
+
+#include "common/AtomicFile.h"
+#include "model/TagScan.h"
+#include "model/Tags.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace vokabrix {
+namespace {
+
+// Joins the lines of the file without their line ends (LF, and a CR just before
+// it), in place.
+void joinLines(std::string& bytes) {
+    char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t read = 0;
+    std::size_t write = 0;
+    while (read < size) {
+        const void* hit = std::memchr(data + read, '\n', size - read);
+        std::size_t lineEnd = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data)
+                                  : size;
+        std::size_t keep = lineEnd;
+        if (hit && keep > read && data[keep - 1] == '\r')
+            --keep;
+        if (write != read)
+            std::memmove(data + write, data + read, keep - read);
+        write += keep - read;
+        read = hit ? lineEnd + 1 : size;
+    }
+    bytes.resize(write);
+}
+
+// The plain decimal extraction used for maxNumber: leading blanks skipped, an
+// optional sign and digits, stopping at the first character that does not fit.
+std::optional<std::int32_t> extractNumber(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                               text[i] == '\v' || text[i] == '\f' || text[i] == '\r'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i >= text.size() || text[i] < '0' || text[i] > '9')
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > std::int64_t{1} << 40)
+            value = std::int64_t{1} << 40; // saturated; clamped below
+    }
+    if (negative)
+        value = -value;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Text-mode output: every LF becomes CR LF.
+std::string withCrLf(const std::string& text) {
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    std::string out;
+    out.resize(text.size() + lines);
+    char* w = out.data();
+    const char* r = text.data();
+    const char* end = r + text.size();
+    while (r < end) {
+        const char* hit = static_cast<const char*>(std::memchr(r, '\n', end - r));
+        const char* stop = hit ? hit : end;
+        std::memcpy(w, r, stop - r);
+        w += stop - r;
+        if (!hit)
+            break;
+        *w++ = '\r';
+        *w++ = '\n';
+        r = hit + 1;
+    }
+    return out;
+}
+
+} // namespace
+
+void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
+    std::string joined(bytes);
+    joinLines(joined);
+    const std::string_view s = joined;
+    TagScan scan(s, {Tag::karte, Tag::kartentyp, Tag::zuordnung});
+
+    if (auto n = extractNumber(scan.value(Tag::maxNumber)))
+        maxNumber_ = *n;
+    karteiZufall_ = parseInt(scan.value(Tag::karteiZufall)) != 0;
+
+    const std::size_t firstCard = karten_.size();
+    const auto& cardTexts = scan.list(Tag::karte);
+    karten_.reserve(karten_.size() + cardTexts.size());
+    for (std::string_view text : cardTexts) {
+        Karte card;
+        card.fromTagText(text, prefix);
+        appendLoaded(std::move(card));
+    }
+
+    const std::size_t firstType = typen_.size();
+    for (std::string_view text : scan.list(Tag::kartentyp))
+        typen_.emplace_back().fromTagText(text);
+
+    const std::size_t fileCards = karten_.size() - firstCard;
+    const std::size_t fileTypes = typen_.size() - firstType;
+    for (std::string_view text : scan.list(Tag::zuordnung)) {
+        Zuordnung z;
+        const bool complete = z.fromTagText(text);
+        zuordnungen_.push_back(z);
+        if (complete && z.kartennr >= 0 && static_cast<std::size_t>(z.kartennr) < fileCards && z.typnr >= 0 &&
+            static_cast<std::size_t>(z.typnr) < fileTypes)
+            karten_[firstCard + static_cast<std::size_t>(z.kartennr)].typ =
+                firstType + static_cast<std::size_t>(z.typnr);
+    }
+    cardListChanged();
+}
+
+bool Kartei::load(const std::string& path, std::string_view prefix) {
+    std::string bytes;
+    if (!readWholeFile(path, bytes))
+        return false;
+    loadFromBytes(bytes, prefix);
+    return true;
+}
+
+std::string Kartei::toBytes() const {
+    std::string text;
+    std::size_t estimate = 64;
+    for (const auto& card : karten_)
+        estimate += 900 + card.abfrage.size() * 80 + card.luecken.size() * 100;
+    text.reserve(estimate);
+    for (const auto& card : karten_) {
+        text += "<karte>\n";
+        card.appendTagText(text);
+        text += "</karte>\n";
+    }
+    for (const auto& type : typen_)
+        type.appendTagText(text);
+    text += "<maxNumber>\n";
+    text += intToText(maxNumber_);
+    text += "</maxNumber>";
+    text += "<karteiZufall>";
+    text += karteiZufall_ ? '1' : '0';
+    text += "</karteiZufall>\n";
+    return withCrLf(text);
+}
+
+bool Kartei::save(const std::string& path, SaveOptions options) const {
+    return writeFileAtomically(path, toBytes(), AtomicWriteOptions{options.sync});
+}
+
+} // namespace vokabrix

@@ -1,0 +1,339 @@
+#include "model/Kartei.h"
+
+#include "ReferenceReader.h"
+#include "common/AtomicFile.h"
+#include "support/CardBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+using namespace vokabrix;
+using test::CardBuilder;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() / ("vokabrix-test-" + std::to_string(::getpid()) + "-" +
+                                             std::to_string(counter_++));
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+    static inline int counter_ = 0;
+};
+
+std::string crlf(std::string s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+Karte fullCard() {
+    Karte k = CardBuilder().name("7").heading("\xc4rger \xfc" "ber \x80").quick();
+    k.bildVorne = "bitmaps/7bild1.png";
+    k.metaHinten = "metafiles/7meta2.emf";
+    k.soundVorne = "klaenge/7sound1.mp3";
+    k.textHinten = "texte/7text2.txt";
+    k.latex = true;
+    k.PruefeEingabe = true;
+    k.frage = {"Haus", "", "", "", ""};
+    k.feld = {"house", "maison", "", "", ""};
+    k.layoutVorne.zoom = 0.5;
+    k.layoutHinten.posX = -20;
+    k.kartePlugin = "/usr/bin/true";
+    k.karteParam = "--x";
+    k.luecken = {{0, 4, true}, {6, 9, false}};
+    k.abfrage = {{1'600'000'000'000, 100}, {1'600'000'300'000, 0}, {4'102'444'800'000, 100}};
+    return k;
+}
+
+} // namespace
+
+TEST(KarteiFile, EmptyCardFileBytes) {
+    Kartei k;
+    EXPECT_EQ(k.toBytes(), "<maxNumber>\r\n0</maxNumber><karteiZufall>0</karteiZufall>\r\n");
+}
+
+TEST(KarteiFile, CardBytesInTagOrder) {
+    Kartei k;
+    Karte c;
+    c.name = "1";
+    c.frage = {"a"};
+    c.abfrage = {{2000, 100}};
+    k.addCard(c);
+    k.setRandomOrder(true);
+    const std::string layout =
+        "<zoom>\n1\n</zoom>\n<aussensplit>\n400\n</aussensplit>\n<hoehe>\n600\n</hoehe>\n"
+        "<weite>\n400\n</weite>\n<originX>\n0\n</originX>\n<originY>\n0\n</originY>\n"
+        "<innensplit>\n200\n</innensplit>\n<posX>\n0\n</posX>\n<posY>\n0\n</posY>\n";
+    const std::string expected = crlf(
+        "<karte>\n"
+        "<bildVorne>\n\n</bildVorne>\n<bildHinten>\n\n</bildHinten>\n"
+        "<metaVorne>\n\n</metaVorne>\n<metaHinten>\n\n</metaHinten>\n"
+        "<soundVorne>\n\n</soundVorne>\n<soundHinten>\n\n</soundHinten>\n"
+        "<textVorne>\n\n</textVorne>\n<textHinten>\n\n</textHinten>\n"
+        "<name>\n1\n</name>\n<ueberschrift>\n\n</ueberschrift>\n"
+        "<schnell>\n0\n</schnell>\n<latex>\n0\n</latex>\n<latexHinten>\n0\n</latexHinten>\n"
+        "<PruefeEingabe>\n0\n</PruefeEingabe>\n<frage>\na\n</frage>\n"
+        "<layoutVorne>\n" + layout + "\n</layoutVorne>\n"
+        "<layoutHinten>\n" + layout + "\n</layoutHinten>\n"
+        "<kartePlugin>\n\n</kartePlugin>\n<karteParam>\n\n</karteParam>\n"
+        "<abfrage>\n<zeit>\n2\n</zeit>\n<gewusst>\n100\n</gewusst>\n\n</abfrage>\n"
+        "</karte>\n"
+        "<maxNumber>\n1</maxNumber><karteiZufall>1</karteiZufall>\n");
+    EXPECT_EQ(k.toBytes(), expected);
+}
+
+TEST(KarteiFile, CardTypesAreKeptAndAssigned) {
+    const std::string file = crlf("<karte>\n<name>\nA\n</name>\n</karte>\n"
+                                  "<karte>\n<name>\nB\n</name>\n</karte>\n"
+                                  "<kartentyp><feldname>\nX\n</feldname>\n<feldname>\nY\n</feldname>\n\n</kartentyp>"
+                                  "<kartentyp>\n</kartentyp>"
+                                  "<zuordnung><kartennr>1</kartennr><typnr>0</typnr></zuordnung>"
+                                  "<zuordnung><kartennr>1</kartennr><typnr>1</typnr></zuordnung>"
+                                  "<zuordnung><kartennr>7</kartennr><typnr>0</typnr></zuordnung>"
+                                  "<zuordnung></zuordnung>"
+                                  "<maxNumber>\n2</maxNumber><karteiZufall>0</karteiZufall>\n");
+    Kartei k;
+    k.loadFromBytes(file);
+    ASSERT_EQ(k.cardTypes().size(), 2u);
+    EXPECT_EQ(k.cardTypes()[0].feldname, (std::vector<std::string>{"X", "Y"}));
+    EXPECT_TRUE(k.cardTypes()[1].feldname.empty());
+    EXPECT_EQ(k.assignments().size(), 4u);
+    EXPECT_FALSE(k.cards()[0].typ.has_value());
+    EXPECT_EQ(k.cards()[1].typ, 1u) << "the later assignment wins";
+    // A type with no fields writes its tags around a line end.
+    EXPECT_EQ(k.cardTypes()[1].toTagText(), "<kartentyp>\n</kartentyp>");
+    EXPECT_NE(k.toBytes().find("<kartentyp><feldname>\r\nX\r\n</feldname>\r\n<feldname>\r\nY\r\n"
+                               "</feldname>\r\n\r\n</kartentyp><kartentyp>\r\n</kartentyp><maxNumber>"),
+              std::string::npos);
+
+    // Merging a second file: its assignments refer to its own cards and types.
+    k.loadFromBytes(file);
+    EXPECT_EQ(k.cardTypes().size(), 4u);
+    EXPECT_EQ(k.cards()[3].typ, 3u);
+}
+
+TEST(KarteiFile, RoundTripIsByteExact) {
+    TempDir dir;
+    Kartei k;
+    k.addCard(fullCard());
+    k.addCard(Karte{});
+    k.addCard(fullCard());
+    k.loadFromBytes("<kartentyp><feldname>F</feldname></kartentyp>");
+    k.setMaxNumber(17);
+    const std::string bytes = k.toBytes();
+    ASSERT_TRUE(k.save(dir.file("a.lrn")));
+
+    Kartei again;
+    ASSERT_TRUE(again.load(dir.file("a.lrn")));
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(again.cards()[0], k.cards()[0]);
+    EXPECT_EQ(again.cards()[2].abfrage.back().zeit, 4'102'444'800'000) << "after 2038";
+    EXPECT_EQ(again.maxNumber(), 17);
+    ASSERT_TRUE(again.save(dir.file("b.lrn")));
+    std::string first, second;
+    ASSERT_TRUE(readWholeFile(dir.file("a.lrn"), first));
+    ASSERT_TRUE(readWholeFile(dir.file("b.lrn"), second));
+    EXPECT_EQ(first, bytes);
+    EXPECT_EQ(second, first);
+}
+
+TEST(KarteiFile, ReadingRules) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::function<void(const Kartei&)> check;
+    };
+    const Case cases[] = {
+        {"line breaks in a value are lost",
+         crlf("<karte>\n<ueberschrift>\nzwei\nZeilen\n</ueberschrift>\n</karte>\n"),
+         [](const Kartei& k) { EXPECT_EQ(k.cards()[0].ueberschrift, "zweiZeilen"); }},
+        {"bare LF reads like CR LF", "<karte>\n<name>\nx\n</name>\n</karte>\n",
+         [](const Kartei& k) { EXPECT_EQ(k.cards()[0].name, "x"); }},
+        {"five table lines, three empty",
+         crlf("<karte><frage>\na\n</frage><frage>\nb\n</frage><frage>\n\n</frage><frage>\n\n</frage>"
+              "<frage>\n\n</frage></karte>"),
+         [](const Kartei& k) {
+             EXPECT_EQ(k.cards()[0].frage, (std::vector<std::string>{"a", "b", "", "", ""}));
+         }},
+        {"empty gap and answer elements add nothing",
+         "<karte><luecken></luecken><abfrage></abfrage><abfrage><zeit>3</zeit></abfrage></karte>",
+         [](const Kartei& k) {
+             EXPECT_TRUE(k.cards()[0].luecken.empty());
+             ASSERT_EQ(k.cards()[0].abfrage.size(), 1u);
+             EXPECT_EQ(k.cards()[0].abfrage[0], (Abfrage{3000, 0}));
+         }},
+        {"answer before 1970 reads as -1 s", "<karte><abfrage><zeit>-1</zeit><gewusst>0</gewusst></abfrage></karte>",
+         [](const Kartei& k) { EXPECT_EQ(k.cards()[0].abfrage[0].zeit, -1000); }},
+        {"maxNumber stops at a blank, card integers strip it",
+         "<karte><schnell>0 1</schnell><layoutVorne><hoehe>1 2</hoehe></layoutVorne></karte>"
+         "<maxNumber> 1 2</maxNumber>",
+         [](const Kartei& k) {
+             EXPECT_EQ(k.maxNumber(), 1);
+             EXPECT_TRUE(k.cards()[0].schnell);
+             EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 12);
+         }},
+        {"missing layout members read as 0", "<karte><layoutVorne><zoom>2</zoom></layoutVorne></karte>",
+         [](const Kartei& k) {
+             EXPECT_EQ(k.cards()[0].layoutVorne.zoom, 2.0);
+             EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 0);
+             EXPECT_EQ(k.cards()[0].layoutHinten.zoom, 0.0);
+         }},
+        {"not a card file", "hello world\r\n\x00\xff<", [](const Kartei& k) {
+             EXPECT_TRUE(k.empty());
+             EXPECT_EQ(k.maxNumber(), 0);
+         }},
+        {"unclosed card keeps its own text",
+         "<karte><name>A</name><karte><name>B</name></karte>",
+         [](const Kartei& k) {
+             ASSERT_EQ(k.size(), 2u);
+             EXPECT_EQ(k.cards()[0].name, "A");
+             EXPECT_EQ(k.cards()[1].name, "B");
+         }},
+    };
+    for (const auto& c : cases) {
+        Kartei k;
+        k.loadFromBytes(c.file);
+        SCOPED_TRACE(c.what);
+        c.check(k);
+    }
+}
+
+TEST(KarteiFile, LoadTwiceAndMergeWithPrefix) {
+    Kartei source;
+    Karte card = CardBuilder().name("7").front("bitmaps/7bild1.png");
+    source.addCard(card);
+    source.setMaxNumber(9);
+    const std::string bytes = source.toBytes();
+
+    Kartei k;
+    k.loadFromBytes(bytes);
+    k.loadFromBytes(bytes);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k.cards()[1].nummer, 1);
+
+    k.setMaxNumber(40);
+    k.setRandomOrder(true);
+    k.loadFromBytes(bytes, "abc");
+    EXPECT_EQ(k.cards()[2].bildVorne, "abc/bitmaps/7bild1.png");
+    EXPECT_EQ(k.cards()[2].name, "abc7");
+    EXPECT_EQ(k.cards()[2].soundVorne, "");
+    EXPECT_EQ(k.maxNumber(), 9) << "the merged file's values replace the current ones";
+    EXPECT_FALSE(k.randomOrder());
+
+    k.setMaxNumber(40);
+    k.loadFromBytes("<karte></karte>");
+    EXPECT_EQ(k.maxNumber(), 40) << "no maxNumber element keeps the value";
+}
+
+TEST(KarteiFile, FailuresLeaveEverythingAsItWas) {
+    TempDir dir;
+    Kartei k;
+    k.addCard(CardBuilder().name("A"));
+    EXPECT_FALSE(k.load(dir.file("missing.lrn")));
+    EXPECT_FALSE(k.load(dir.file(""))) << "a folder is not a card file";
+    EXPECT_EQ(k.size(), 1u);
+
+    // A failed save keeps the old file untouched.
+    ASSERT_TRUE(k.save(dir.file("keep.lrn")));
+    std::string before;
+    ASSERT_TRUE(readWholeFile(dir.file("keep.lrn"), before));
+    EXPECT_FALSE(k.save(dir.file("no/such/folder/x.lrn")));
+    if (::geteuid() != 0) {
+        ::chmod(dir.file("").c_str(), 0500);
+        k.addCard(CardBuilder().name("B"));
+        EXPECT_FALSE(k.save(dir.file("keep.lrn")));
+        ::chmod(dir.file("").c_str(), 0700);
+        std::string after;
+        ASSERT_TRUE(readWholeFile(dir.file("keep.lrn"), after));
+        EXPECT_EQ(after, before);
+    }
+    // No temporary files are left behind.
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.file("")))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(KarteiFile, FailedWriteKeepsTheOldFile) {
+    TempDir dir;
+    Kartei k;
+    k.addCard(CardBuilder().name("A"));
+    ASSERT_TRUE(k.save(dir.file("k.lrn")));
+    std::string before;
+    ASSERT_TRUE(readWholeFile(dir.file("k.lrn"), before));
+
+    // A file size limit makes the write itself fail half-way.
+    for (int i = 0; i < 50; ++i)
+        k.addCard(CardBuilder().name("more"));
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const bool saved = k.save(dir.file("k.lrn"));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    std::string after;
+    ASSERT_TRUE(readWholeFile(dir.file("k.lrn"), after));
+    EXPECT_EQ(after, before);
+
+    // Only regular files are replaced.
+    EXPECT_FALSE(k.save(dir.file("")));
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(k.save(dir.file("fifo")));
+    EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
+}
+
+TEST(KarteiFile, AgreesWithAPlainReaderOnRandomText) {
+    // Fragments of card file syntax shuffled together: well-formed, damaged and nested.
+    const std::vector<std::string> pieces = {
+        "<karte>", "</karte>", "<name>", "</name>", "<frage>", "</frage>", "<abfrage>",
+        "</abfrage>", "<zeit>", "</zeit>", "<gewusst>", "</gewusst>", "<layoutVorne>",
+        "</layoutVorne>", "<zoom>", "</zoom>", "<hoehe>", "</hoehe>", "<luecken>", "</luecken>",
+        "<start>", "</start>", "<kartentyp>", "</kartentyp>", "<feldname>", "</feldname>",
+        "<zuordnung>", "</zuordnung>", "<kartennr>", "</kartennr>", "<typnr>", "</typnr>",
+        "<maxNumber>", "</maxNumber>", "<karteiZufall>", "</karteiZufall>", "<bildVorne>",
+        "</bildVorne>", "12", "-3", "x", " ", "\r\n", "\n", "\r", "<", ">", "</", "1.5",
+        "<latex>", "</latex>", "<latexHinten>", "</latexHinten>"};
+    std::mt19937 rng(42);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        int n = 1 + static_cast<int>(rng() % 60);
+        for (int i = 0; i < n; ++i)
+            text += pieces[rng() % pieces.size()];
+        Kartei k;
+        k.setMaxNumber(-5);
+        k.loadFromBytes(text, round % 2 ? "p" : "");
+        auto ref = test::referenceRead(text, round % 2 ? "p" : "");
+        ASSERT_EQ(k.size(), ref.cards.size()) << text;
+        for (std::size_t i = 0; i < ref.cards.size(); ++i) {
+            Karte expected = ref.cards[i];
+            expected.nummer = static_cast<int>(i);
+            ASSERT_EQ(k.cards()[i], expected) << text;
+        }
+        ASSERT_EQ(k.cardTypes(), ref.types) << text;
+        ASSERT_EQ(k.assignments(), ref.assignments) << text;
+        ASSERT_EQ(k.maxNumber(), ref.maxNumber.value_or(-5)) << text;
+        ASSERT_EQ(k.randomOrder(), ref.karteiZufall) << text;
+    }
+}

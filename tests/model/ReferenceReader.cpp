@@ -1,0 +1,119 @@
+#include "ReferenceReader.h"
+
+#include "model/Tags.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vokabrix::test {
+namespace {
+
+std::string joinLines(std::string_view bytes) {
+    std::string out;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t lf = bytes.find('\n', start);
+        std::size_t end = lf == std::string_view::npos ? bytes.size() : lf;
+        std::size_t keep = end;
+        if (lf != std::string_view::npos && keep > start && bytes[keep - 1] == '\r')
+            --keep;
+        out.append(bytes.substr(start, keep - start));
+        start = lf == std::string_view::npos ? bytes.size() : lf + 1;
+    }
+    return out;
+}
+
+SeitenLayout readLayout(const std::string& t) {
+    SeitenLayout l;
+    l.zoom = parseDouble(readTag("zoom", t));
+    l.aussensplit = parseInt(readTag("aussensplit", t));
+    l.hoehe = parseInt(readTag("hoehe", t));
+    l.weite = parseInt(readTag("weite", t));
+    l.originX = parseInt(readTag("originX", t));
+    l.originY = parseInt(readTag("originY", t));
+    l.innensplit = parseInt(readTag("innensplit", t));
+    l.posX = parseInt(readTag("posX", t));
+    l.posY = parseInt(readTag("posY", t));
+    return l;
+}
+
+Karte readCard(const std::string& t, std::string_view prefix) {
+    Karte k;
+    auto path = [&](const char* tag) {
+        std::string v = readTag(tag, t);
+        if (!prefix.empty() && !v.empty())
+            v = std::string(prefix) + "/" + v;
+        return v;
+    };
+    k.bildVorne = path("bildVorne");
+    k.bildHinten = path("bildHinten");
+    k.metaVorne = path("metaVorne");
+    k.metaHinten = path("metaHinten");
+    k.soundVorne = path("soundVorne");
+    k.soundHinten = path("soundHinten");
+    k.textVorne = path("textVorne");
+    k.textHinten = path("textHinten");
+    k.name = std::string(prefix) + readTag("name", t);
+    k.ueberschrift = readTag("ueberschrift", t);
+    k.kartePlugin = readTag("kartePlugin", t);
+    k.karteParam = readTag("karteParam", t);
+    k.schnell = parseInt(readTag("schnell", t)) != 0;
+    k.latex = parseInt(readTag("latex", t)) != 0;
+    k.latexHinten = parseInt(readTag("latexHinten", t)) != 0;
+    k.PruefeEingabe = parseInt(readTag("PruefeEingabe", t)) != 0;
+    k.frage = readTagList("frage", t);
+    k.feld = readTagList("feld", t);
+    k.layoutVorne = readLayout(readTag("layoutVorne", t));
+    k.layoutHinten = readLayout(readTag("layoutHinten", t));
+    for (const auto& v : readTagList("luecken", t)) {
+        if (v.empty())
+            continue;
+        k.luecken.push_back({parseInt(readTag("start", v)), parseInt(readTag("end", v)),
+                             parseInt(readTag("verdecken", v)) != 0});
+    }
+    for (const auto& v : readTagList("abfrage", t)) {
+        if (v.empty())
+            continue;
+        std::int64_t seconds = parseInt64(readTag("zeit", v));
+        constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
+        seconds = std::clamp(seconds, -limit, limit);
+        k.abfrage.push_back({seconds * 1000, parseInt(readTag("gewusst", v))});
+    }
+    return k;
+}
+
+} // namespace
+
+ReferenceResult referenceRead(std::string_view bytes, std::string_view prefix) {
+    ReferenceResult r;
+    const std::string s = joinLines(bytes);
+    for (const auto& t : readTagList("karte", s))
+        r.cards.push_back(readCard(t, prefix));
+    for (const auto& t : readTagList("kartentyp", s))
+        r.types.push_back({readTagList("feldname", t)});
+    std::vector<bool> complete;
+    for (const auto& t : readTagList("zuordnung", s)) {
+        r.assignments.push_back({parseInt(readTag("kartennr", t)), parseInt(readTag("typnr", t))});
+        complete.push_back(holdsNumber(readTag("kartennr", t)) && holdsNumber(readTag("typnr", t)));
+    }
+    for (std::size_t a = 0; a < r.assignments.size(); ++a)
+        if (const auto& z = r.assignments[a]; complete[a] && z.kartennr >= 0 && static_cast<std::size_t>(z.kartennr) < r.cards.size() &&
+            z.typnr >= 0 && static_cast<std::size_t>(z.typnr) < r.types.size())
+            r.cards[static_cast<std::size_t>(z.kartennr)].typ = static_cast<std::size_t>(z.typnr);
+
+    std::string m = readTag("maxNumber", s);
+    std::size_t i = m.find_first_not_of(" \t\n\v\f\r");
+    if (i != std::string::npos) {
+        std::size_t j = i;
+        if (m[j] == '+' || m[j] == '-')
+            ++j;
+        if (j < m.size() && m[j] >= '0' && m[j] <= '9') {
+            std::string digits = m.substr(i, std::min<std::size_t>(m.size() - i, 30));
+            r.maxNumber = parseInt(digits.substr(0, digits.find_first_not_of("+-0123456789", 1)));
+        }
+    }
+    r.karteiZufall = parseInt(readTag("karteiZufall", s)) != 0;
+    return r;
+}
+
+} // namespace vokabrix::test
