@@ -7,40 +7,43 @@
 
 namespace vokabrix {
 
-void Karte::appendTagText(std::string& out) const {
-    appendTag(out, "bildVorne", bildVorne);
-    appendTag(out, "bildHinten", bildHinten);
-    appendTag(out, "metaVorne", metaVorne);
-    appendTag(out, "metaHinten", metaHinten);
-    appendTag(out, "soundVorne", soundVorne);
-    appendTag(out, "soundHinten", soundHinten);
-    appendTag(out, "textVorne", textVorne);
-    appendTag(out, "textHinten", textHinten);
-    appendTag(out, "name", name);
-    appendTag(out, "ueberschrift", ueberschrift);
-    appendIntTag(out, "schnell", schnell ? 1 : 0);
-    appendIntTag(out, "latex", latex ? 1 : 0);
-    appendIntTag(out, "latexHinten", latexHinten ? 1 : 0);
-    appendIntTag(out, "PruefeEingabe", PruefeEingabe ? 1 : 0);
+void Karte::appendTagText(std::string& out, std::string_view eol) const {
+    appendTag(out, "bildVorne", bildVorne, eol);
+    appendTag(out, "bildHinten", bildHinten, eol);
+    appendTag(out, "metaVorne", metaVorne, eol);
+    appendTag(out, "metaHinten", metaHinten, eol);
+    appendTag(out, "soundVorne", soundVorne, eol);
+    appendTag(out, "soundHinten", soundHinten, eol);
+    appendTag(out, "textVorne", textVorne, eol);
+    appendTag(out, "textHinten", textHinten, eol);
+    appendTag(out, "name", name, eol);
+    appendTag(out, "ueberschrift", ueberschrift, eol);
+    appendIntTag(out, "schnell", schnell ? 1 : 0, eol);
+    appendIntTag(out, "latex", latex ? 1 : 0, eol);
+    appendIntTag(out, "latexHinten", latexHinten ? 1 : 0, eol);
+    appendIntTag(out, "PruefeEingabe", PruefeEingabe ? 1 : 0, eol);
     for (const auto& f : frage)
-        appendTag(out, "frage", f);
+        appendTag(out, "frage", f, eol);
     for (const auto& f : feld)
-        appendTag(out, "feld", f);
+        appendTag(out, "feld", f, eol);
 
     // Nested records are written as the value of their tag.
-    auto appendRecord = [&out](std::string_view tag, const auto& record) {
+    auto appendRecord = [&out, eol](std::string_view tag, const auto& record) {
         out += '<';
         out += tag;
-        out += ">\n";
-        record.appendTagText(out);
-        out += "\n</";
+        out += '>';
+        out += eol;
+        record.appendTagText(out, eol);
+        out += eol;
+        out += "</";
         out += tag;
-        out += ">\n";
+        out += '>';
+        out += eol;
     };
     appendRecord("layoutVorne", layoutVorne);
     appendRecord("layoutHinten", layoutHinten);
-    appendTag(out, "kartePlugin", kartePlugin);
-    appendTag(out, "karteParam", karteParam);
+    appendTag(out, "kartePlugin", kartePlugin, eol);
+    appendTag(out, "karteParam", karteParam, eol);
     for (const auto& l : luecken)
         appendRecord("luecken", l);
     for (const auto& a : abfrage)
@@ -54,7 +57,12 @@ std::string Karte::toTagText() const {
 }
 
 void Karte::fromTagText(std::string_view text, std::string_view prefix) {
-    TagScan scan(text, {Tag::frage, Tag::feld, Tag::luecken, Tag::abfrage});
+    TagScan scan(text,
+                 {Tag::bildVorne, Tag::bildHinten, Tag::metaVorne, Tag::metaHinten, Tag::soundVorne,
+                  Tag::soundHinten, Tag::textVorne, Tag::textHinten, Tag::name, Tag::ueberschrift,
+                  Tag::schnell, Tag::latex, Tag::latexHinten, Tag::PruefeEingabe,
+                  Tag::layoutVorne, Tag::layoutHinten, Tag::kartePlugin, Tag::karteParam},
+                 {Tag::frage, Tag::feld, Tag::luecken, Tag::abfrage});
 
     auto path = [&](Tag tag) {
         std::string_view v = scan.value(tag);

@@ -50,7 +50,7 @@ struct Karte {
 
     // Tag text of the card (without the enclosing "karte" tags), as the card file holds it.
     std::string toTagText() const;
-    void appendTagText(std::string& out) const;
+    void appendTagText(std::string& out, std::string_view eol = "\n") const;
     // Fills the card from its tag text; a non-empty prefix is put before every
     // non-empty media path (with "/") and before the name (without).
     void fromTagText(std::string_view text, std::string_view prefix = {});

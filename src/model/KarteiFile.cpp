@@ -61,35 +61,13 @@ std::optional<std::int32_t> extractNumber(std::string_view text) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// Text-mode output: every LF becomes CR LF.
-std::string withCrLf(const std::string& text) {
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    std::string out;
-    out.resize(text.size() + lines);
-    char* w = out.data();
-    const char* r = text.data();
-    const char* end = r + text.size();
-    while (r < end) {
-        const char* hit = static_cast<const char*>(std::memchr(r, '\n', end - r));
-        const char* stop = hit ? hit : end;
-        std::memcpy(w, r, stop - r);
-        w += stop - r;
-        if (!hit)
-            break;
-        *w++ = '\r';
-        *w++ = '\n';
-        r = hit + 1;
-    }
-    return out;
-}
-
 } // namespace
 
 void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
     std::string joined(bytes);
     joinLines(joined);
     const std::string_view s = joined;
-    TagScan scan(s, {Tag::karte, Tag::kartentyp, Tag::zuordnung});
+    TagScan scan(s, {Tag::maxNumber, Tag::karteiZufall}, {Tag::karte, Tag::kartentyp, Tag::zuordnung});
 
     if (auto n = extractNumber(scan.value(Tag::maxNumber)))
         maxNumber_ = *n;
@@ -131,25 +109,26 @@ bool Kartei::load(const std::string& path, std::string_view prefix) {
 }
 
 std::string Kartei::toBytes() const {
-    std::string text;
+    // The file has CR LF line ends, also inside values that hold a line break.
+    constexpr std::string_view eol = "\r\n";
     std::size_t estimate = 64;
     for (const auto& card : karten_)
-        estimate += 900 + card.abfrage.size() * 80 + card.luecken.size() * 100;
+        estimate += 1100 + card.abfrage.size() * 64 + card.luecken.size() * 80;
+    std::string text;
     text.reserve(estimate);
     for (const auto& card : karten_) {
-        text += "<karte>\n";
-        card.appendTagText(text);
-        text += "</karte>\n";
+        text += "<karte>\r\n";
+        card.appendTagText(text, eol);
+        text += "</karte>\r\n";
     }
     for (const auto& type : typen_)
-        type.appendTagText(text);
-    text += "<maxNumber>\n";
+        type.appendTagText(text, eol);
+    text += "<maxNumber>\r\n";
     text += intToText(maxNumber_);
-    text += "</maxNumber>";
-    text += "<karteiZufall>";
+    text += "</maxNumber><karteiZufall>";
     text += karteiZufall_ ? '1' : '0';
-    text += "</karteiZufall>\n";
-    return withCrLf(text);
+    text += "</karteiZufall>\r\n";
+    return text;
 }
 
 bool Kartei::save(const std::string& path, SaveOptions options) const {

@@ -5,11 +5,12 @@
 
 namespace vokabrix {
 
-void Kartentyp::appendTagText(std::string& out) const {
+void Kartentyp::appendTagText(std::string& out, std::string_view eol) const {
     out += "<kartentyp>";
     for (const auto& f : feldname)
-        appendTag(out, "feldname", f);
-    out += "\n</kartentyp>";
+        appendTag(out, "feldname", f, eol);
+    out += eol;
+    out += "</kartentyp>";
 }
 
 std::string Kartentyp::toTagText() const {
@@ -19,7 +20,7 @@ std::string Kartentyp::toTagText() const {
 }
 
 void Kartentyp::fromTagText(std::string_view text) {
-    TagScan scan(text, {Tag::feldname});
+    TagScan scan(text, {}, {Tag::feldname});
     const auto& names = scan.list(Tag::feldname);
     feldname.assign(names.begin(), names.end());
 }
@@ -32,7 +33,7 @@ std::string Zuordnung::toTagText() const {
 }
 
 bool Zuordnung::fromTagText(std::string_view text) {
-    TagScan scan(text);
+    TagScan scan(text, {Tag::kartennr, Tag::typnr});
     kartennr = parseInt(scan.value(Tag::kartennr));
     typnr = parseInt(scan.value(Tag::typnr));
     return holdsNumber(scan.value(Tag::kartennr)) && holdsNumber(scan.value(Tag::typnr));

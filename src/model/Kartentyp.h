@@ -14,7 +14,7 @@ struct Kartentyp {
 
     // The whole element, including the "kartentyp" tags, with no line end behind it.
     std::string toTagText() const;
-    void appendTagText(std::string& out) const;
+    void appendTagText(std::string& out, std::string_view eol = "\n") const;
     void fromTagText(std::string_view text);
 
     friend bool operator==(const Kartentyp&, const Kartentyp&) = default;

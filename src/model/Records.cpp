@@ -15,9 +15,9 @@ std::int64_t storedSeconds(Millis zeit) {
 
 // --- Abfrage
 
-void Abfrage::appendTagText(std::string& out) const {
-    appendIntTag(out, "zeit", storedSeconds(zeit));
-    appendIntTag(out, "gewusst", gewusst);
+void Abfrage::appendTagText(std::string& out, std::string_view eol) const {
+    appendIntTag(out, "zeit", storedSeconds(zeit), eol);
+    appendIntTag(out, "gewusst", gewusst, eol);
 }
 
 std::string Abfrage::toTagText() const {
@@ -27,7 +27,7 @@ std::string Abfrage::toTagText() const {
 }
 
 void Abfrage::fromTagText(std::string_view text) {
-    TagScan scan(text);
+    TagScan scan(text, {Tag::zeit, Tag::gewusst});
     std::int64_t seconds = parseInt64(scan.value(Tag::zeit));
     constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
     if (seconds > limit)
@@ -40,10 +40,10 @@ void Abfrage::fromTagText(std::string_view text) {
 
 // --- Luecke
 
-void Luecke::appendTagText(std::string& out) const {
-    appendIntTag(out, "start", start);
-    appendIntTag(out, "end", end);
-    appendIntTag(out, "verdecken", verdecken ? 1 : 0);
+void Luecke::appendTagText(std::string& out, std::string_view eol) const {
+    appendIntTag(out, "start", start, eol);
+    appendIntTag(out, "end", end, eol);
+    appendIntTag(out, "verdecken", verdecken ? 1 : 0, eol);
 }
 
 std::string Luecke::toTagText() const {
@@ -53,7 +53,7 @@ std::string Luecke::toTagText() const {
 }
 
 void Luecke::fromTagText(std::string_view text) {
-    TagScan scan(text);
+    TagScan scan(text, {Tag::start, Tag::end, Tag::verdecken});
     start = parseInt(scan.value(Tag::start));
     end = parseInt(scan.value(Tag::end));
     verdecken = parseInt(scan.value(Tag::verdecken)) != 0;
@@ -61,16 +61,16 @@ void Luecke::fromTagText(std::string_view text) {
 
 // --- SeitenLayout
 
-void SeitenLayout::appendTagText(std::string& out) const {
-    appendTag(out, "zoom", doubleToText(zoom));
-    appendIntTag(out, "aussensplit", aussensplit);
-    appendIntTag(out, "hoehe", hoehe);
-    appendIntTag(out, "weite", weite);
-    appendIntTag(out, "originX", originX);
-    appendIntTag(out, "originY", originY);
-    appendIntTag(out, "innensplit", innensplit);
-    appendIntTag(out, "posX", posX);
-    appendIntTag(out, "posY", posY);
+void SeitenLayout::appendTagText(std::string& out, std::string_view eol) const {
+    appendTag(out, "zoom", doubleToText(zoom), eol);
+    appendIntTag(out, "aussensplit", aussensplit, eol);
+    appendIntTag(out, "hoehe", hoehe, eol);
+    appendIntTag(out, "weite", weite, eol);
+    appendIntTag(out, "originX", originX, eol);
+    appendIntTag(out, "originY", originY, eol);
+    appendIntTag(out, "innensplit", innensplit, eol);
+    appendIntTag(out, "posX", posX, eol);
+    appendIntTag(out, "posY", posY, eol);
 }
 
 std::string SeitenLayout::toTagText() const {
@@ -80,7 +80,8 @@ std::string SeitenLayout::toTagText() const {
 }
 
 void SeitenLayout::fromTagText(std::string_view text) {
-    TagScan scan(text);
+    TagScan scan(text, {Tag::zoom, Tag::aussensplit, Tag::hoehe, Tag::weite, Tag::originX,
+                        Tag::originY, Tag::innensplit, Tag::posX, Tag::posY});
     zoom = parseDouble(scan.value(Tag::zoom));
     aussensplit = parseInt(scan.value(Tag::aussensplit));
     hoehe = parseInt(scan.value(Tag::hoehe));

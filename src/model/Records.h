@@ -19,7 +19,7 @@ struct Abfrage {
     bool known() const { return gewusst > 0; }
 
     std::string toTagText() const;
-    void appendTagText(std::string& out) const;
+    void appendTagText(std::string& out, std::string_view eol = "\n") const;
     void fromTagText(std::string_view text);
 
     friend bool operator==(const Abfrage&, const Abfrage&) = default;
@@ -32,7 +32,7 @@ struct Luecke {
     bool verdecken = false;
 
     std::string toTagText() const;
-    void appendTagText(std::string& out) const;
+    void appendTagText(std::string& out, std::string_view eol = "\n") const;
     void fromTagText(std::string_view text);
 
     friend bool operator==(const Luecke&, const Luecke&) = default;
@@ -51,7 +51,7 @@ struct SeitenLayout {
     std::int32_t aussensplit = 400;
 
     std::string toTagText() const;
-    void appendTagText(std::string& out) const;
+    void appendTagText(std::string& out, std::string_view eol = "\n") const;
     // Members whose tags are missing read as 0, like any value without a number.
     void fromTagText(std::string_view text);
 

@@ -3,6 +3,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vokabrix {
 namespace {
 
@@ -47,13 +51,39 @@ struct NameTable {
         std::size_t i = hash(s, n) % kSize;
         while (slots[i] != 0xff) {
             std::string_view name = kNames[slots[i]];
-            if (name.size() == n && std::memcmp(name.data(), s, n) == 0)
-                return slots[i];
+            if (name.size() == n) {
+                std::size_t k = 0;
+                while (k < n && name[k] == s[k])
+                    ++k;
+                if (k == n)
+                    return slots[i];
+            }
             i = (i + 1) % kSize;
         }
         return -1;
     }
 };
+
+// Calls f with every position of '<' in [begin, end), in order. Tags are close
+// together, so a bit mask per 16 bytes beats a library search per tag.
+template <class F>
+void forEachAngle(const char* begin, const char* end, F&& f) {
+    const char* p = begin;
+#if defined(__SSE2__)
+    const __m128i angle = _mm_set1_epi8('<');
+    for (; end - p >= 16; p += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, angle)));
+        while (mask) {
+            f(p + __builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; p < end; ++p)
+        if (*p == '<')
+            f(p);
+}
 
 const NameTable& nameTable() {
     static const NameTable table;
@@ -64,74 +94,82 @@ const NameTable& nameTable() {
 
 std::string_view tagName(Tag tag) { return kNames[static_cast<std::size_t>(tag)]; }
 
-TagScan::TagScan(std::string_view text, std::initializer_list<Tag> listTags) : text_(text) {
-    firstOpen_.fill(kNone);
-    firstClose_.fill(kNone);
+TagScan::TagScan(std::string_view text, std::initializer_list<Tag> values,
+                 std::initializer_list<Tag> lists)
+    : text_(text) {
+    valueSlot_.fill(-1);
     listSlot_.fill(-1);
+    std::size_t valueCount = 0;
+    for (Tag t : values) {
+        assert(valueCount < kMaxValues);
+        valueTag_[valueCount] = t;
+        firstOpen_[valueCount] = kNone;
+        firstClose_[valueCount] = kNone;
+        valueSlot_[static_cast<std::size_t>(t)] = static_cast<std::int8_t>(valueCount++);
+        markFirstChar(t);
+    }
+    std::size_t listCount = 0;
     std::array<std::size_t, kMaxLists> pending; // open element's value start, or kNone
-    pending.fill(kNone);
-    std::size_t slot = 0;
-    for (Tag t : listTags) {
-        assert(slot < kMaxLists);
-        listSlot_[static_cast<std::size_t>(t)] = static_cast<std::int8_t>(slot++);
+    for (Tag t : lists) {
+        assert(listCount < kMaxLists);
+        pending[listCount] = kNone;
+        listSlot_[static_cast<std::size_t>(t)] = static_cast<std::int8_t>(listCount++);
+        markFirstChar(t);
     }
 
     const NameTable& table = nameTable();
     const char* begin = text.data();
     const char* end = begin + text.size();
-    const char* p = begin;
-    while (p < end) {
-        p = static_cast<const char*>(std::memchr(p, '<', static_cast<std::size_t>(end - p)));
-        if (!p)
-            break;
+    forEachAngle(begin, end, [&](const char* p) {
         const char* q = p + 1;
         bool closing = q < end && *q == '/';
         if (closing)
             ++q;
-        std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(end - q),
-                                                  kMaxNameLength + 1);
-        const char* gt = static_cast<const char*>(std::memchr(q, '>', limit));
-        if (!gt || gt == q) {
-            ++p;
-            continue;
-        }
+        // Most tags in a record's text belong to nested records: reject them by
+        // their first letter before looking further.
+        if (q >= end || !wantsFirstChar(static_cast<unsigned char>(*q)))
+            return;
+        const char* limit = q + std::min<std::size_t>(static_cast<std::size_t>(end - q),
+                                                      kMaxNameLength + 1);
+        const char* gt = q;
+        while (gt < limit && *gt != '>')
+            ++gt;
+        if (gt == limit || gt == q)
+            return;
         int found = table.find(q, static_cast<std::size_t>(gt - q));
-        if (found < 0) {
-            ++p;
-            continue;
+        if (found < 0)
+            return;
+        const std::size_t pos = static_cast<std::size_t>(p - begin);
+        if (int v = valueSlot_[static_cast<std::size_t>(found)]; v >= 0) {
+            std::size_t& first = closing ? firstClose_[static_cast<std::size_t>(v)]
+                                         : firstOpen_[static_cast<std::size_t>(v)];
+            if (first == kNone)
+                first = pos;
         }
-        std::size_t tag = static_cast<std::size_t>(found);
-        std::size_t pos = static_cast<std::size_t>(p - begin);
-        if (closing) {
-            if (firstClose_[tag] == kNone)
-                firstClose_[tag] = pos;
-        } else if (firstOpen_[tag] == kNone) {
-            firstOpen_[tag] = pos;
-        }
-        if (int s = listSlot_[tag]; s >= 0) {
-            std::size_t& open = pending[static_cast<std::size_t>(s)];
+        if (int l = listSlot_[static_cast<std::size_t>(found)]; l >= 0) {
+            std::size_t& open = pending[static_cast<std::size_t>(l)];
             if (open != kNone) {
                 // The pending element ends at this closing tag or at the next opening one.
-                lists_[s].emplace_back(begin + open, pos - open);
+                lists_[static_cast<std::size_t>(l)].emplace_back(begin + open, pos - open);
                 open = kNone;
             }
             if (!closing)
                 open = static_cast<std::size_t>(gt + 1 - begin);
         }
-        p = gt + 1;
-    }
-    for (std::size_t s = 0; s < slot; ++s)
-        if (pending[s] != kNone)
-            lists_[s].emplace_back(); // no closing tag behind it
+    });
+    for (std::size_t l = 0; l < listCount; ++l)
+        if (pending[l] != kNone)
+            lists_[l].emplace_back(); // no closing tag behind it
 }
 
 std::string_view TagScan::value(Tag tag) const {
-    std::size_t t = static_cast<std::size_t>(tag);
-    std::size_t o = firstOpen_[t];
-    std::size_t c = firstClose_[t];
+    int v = valueSlot_[static_cast<std::size_t>(tag)];
+    assert(v >= 0);
+    std::size_t o = firstOpen_[static_cast<std::size_t>(v)];
+    std::size_t c = firstClose_[static_cast<std::size_t>(v)];
     if (o == kNone || c == kNone)
         return {};
-    std::size_t from = o + kNames[t].size() + 2;
+    std::size_t from = o + tagName(tag).size() + 2;
     if (c < from)
         return {};
     return text_.substr(from, c - from);

@@ -37,23 +37,36 @@ std::string_view tagName(Tag tag);
 
 class TagScan {
 public:
-    // Scans text. Elements of the tags in listTags are collected as lists; all
-    // tags get their first opening and closing positions. text must outlive this.
-    explicit TagScan(std::string_view text, std::initializer_list<Tag> listTags = {});
+    // Scans text for the tags a record reads (values) and those it reads as lists.
+    // text must outlive the scan.
+    TagScan(std::string_view text, std::initializer_list<Tag> values,
+            std::initializer_list<Tag> lists = {});
 
-    // readTag(tagName(tag), text, 0)
+    // readTag(tagName(tag), text, 0); tag must be one of the values.
     std::string_view value(Tag tag) const;
-    // readTagList(tagName(tag), text); only for tags given as list tags.
+    // readTagList(tagName(tag), text); tag must be one of the lists.
     const std::vector<std::string_view>& list(Tag tag) const;
 
 private:
+    void markFirstChar(Tag tag) {
+        unsigned char c = static_cast<unsigned char>(tagName(tag)[0]);
+        firstChars_[c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    bool wantsFirstChar(unsigned char c) const {
+        return c < 128 && (firstChars_[c >> 6] >> (c & 63)) & 1;
+    }
+
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kMaxValues = 24;
     static constexpr std::size_t kMaxLists = 4;
 
     std::string_view text_;
-    std::array<std::size_t, kTagCount> firstOpen_;
-    std::array<std::size_t, kTagCount> firstClose_;
+    std::array<std::uint64_t, 2> firstChars_{}; // ASCII first letters of the wanted names
+    std::array<std::int8_t, kTagCount> valueSlot_;
     std::array<std::int8_t, kTagCount> listSlot_;
+    std::array<std::size_t, kMaxValues> firstOpen_;
+    std::array<std::size_t, kMaxValues> firstClose_;
+    std::array<Tag, kMaxValues> valueTag_;
     std::array<std::vector<std::string_view>, kMaxLists> lists_;
 };
 

@@ -62,20 +62,42 @@ std::int64_t parseIntegerPrefix(std::string_view s) {
 
 } // namespace
 
-void appendTag(std::string& out, std::string_view name, std::string_view value) {
-    out += '<';
-    out += name;
-    out += ">\n";
-    out += value;
-    out += "\n</";
-    out += name;
-    out += ">\n";
+void appendText(std::string& out, std::string_view text, std::string_view eol) {
+    if (eol == "\n") {
+        out += text;
+        return;
+    }
+    for (;;) {
+        std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            out += text;
+            return;
+        }
+        out += text.substr(0, lf);
+        out += eol;
+        text.remove_prefix(lf + 1);
+    }
 }
 
-void appendIntTag(std::string& out, std::string_view name, std::int64_t value) {
+void appendTag(std::string& out, std::string_view name, std::string_view value,
+               std::string_view eol) {
+    out += '<';
+    out += name;
+    out += '>';
+    out += eol;
+    appendText(out, value, eol);
+    out += eol;
+    out += "</";
+    out += name;
+    out += '>';
+    out += eol;
+}
+
+void appendIntTag(std::string& out, std::string_view name, std::int64_t value,
+                  std::string_view eol) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
-    appendTag(out, name, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)));
+    appendTag(out, name, std::string_view(buf, static_cast<std::size_t>(res.ptr - buf)), eol);
 }
 
 std::string writeTag(std::string_view name, std::string_view value) {
@@ -136,20 +158,30 @@ std::string stripWhitespace(std::string_view text) {
 }
 
 std::int64_t parseInt64(std::string_view text) {
-    // Only the first few dozen characters can matter for the number, but blanks
-    // anywhere are skipped, so strip lazily up to what the number needs.
-    std::string digits;
+    // Blanks anywhere are skipped, so strip lazily, only as far as the number goes.
+    // Leading zeros are dropped; 40 significant digits saturate any 64-bit value.
+    char digits[48];
+    std::size_t n = 0;
+    bool signAllowed = true;
     for (char c : text) {
         if (isBlank(c))
             continue;
-        bool fits = isDigit(c) || (digits.empty() && (c == '+' || c == '-'));
-        if (!fits)
+        if (signAllowed && (c == '+' || c == '-')) {
+            digits[n++] = c;
+            signAllowed = false;
+            continue;
+        }
+        if (!isDigit(c))
             break;
-        digits += c;
-        if (digits.size() > 40) // already saturated; the rest cannot change it
+        signAllowed = false;
+        const bool leadingZero = c == '0' && (n == 0 || (n == 1 && !isDigit(digits[0])));
+        if (leadingZero)
+            continue;
+        if (n == 41)
             break;
+        digits[n++] = c;
     }
-    return parseIntegerPrefix(digits);
+    return parseIntegerPrefix(std::string_view(digits, n));
 }
 
 bool holdsNumber(std::string_view text) {

@@ -14,9 +14,14 @@ namespace vokabrix {
 std::string writeTag(std::string_view name, std::string_view value);
 std::string writeTagList(std::string_view name, const std::vector<std::string>& values);
 
-// Appends the tag text to out (the fast form used by the writers).
-void appendTag(std::string& out, std::string_view name, std::string_view value);
-void appendIntTag(std::string& out, std::string_view name, std::int64_t value);
+// Appends the tag text to out (the fast form used by the writers). With an eol
+// of CR LF every line end is written as CR LF, also those inside the value.
+void appendTag(std::string& out, std::string_view name, std::string_view value,
+               std::string_view eol = "\n");
+void appendIntTag(std::string& out, std::string_view name, std::int64_t value,
+                  std::string_view eol = "\n");
+// Appends text with every LF turned into eol.
+void appendText(std::string& out, std::string_view text, std::string_view eol);
 
 // The value between the first opening tag at or after start and the first
 // closing tag at or after start; empty when either is missing or the closing

@@ -45,6 +45,8 @@ TEST(Tags, Numbers) {
                    Case{"99999999999999999999", 2147483647}, Case{"-99999999999", -2147483647 - 1}})
         EXPECT_EQ(parseInt(c.text), c.value) << c.text;
     EXPECT_EQ(parseInt64("4102444800"), 4102444800);
+    EXPECT_EQ(parseInt64(std::string(100, '0') + "42"), 42);
+    EXPECT_EQ(parseInt64("-" + std::string(100, '9')), INT64_MIN);
     EXPECT_DOUBLE_EQ(parseDouble("1.5"), 1.5);
     EXPECT_DOUBLE_EQ(parseDouble(" 2 . 25x"), 2.25);
     EXPECT_DOUBLE_EQ(parseDouble("1e3"), 1000.0);
@@ -80,11 +82,12 @@ TEST(TagScan, AgreesWithReadTag) {
         "</frage><frage>a</frage></frage>",
     };
     for (const auto& text : texts) {
-        TagScan scan(text, {Tag::frage, Tag::feld});
         for (std::size_t t = 0; t < kTagCount; ++t) {
             Tag tag = static_cast<Tag>(t);
-            EXPECT_EQ(std::string(scan.value(tag)), readTag(tagName(tag), text)) << text;
+            TagScan one(text, {tag});
+            EXPECT_EQ(std::string(one.value(tag)), readTag(tagName(tag), text)) << text;
         }
+        TagScan scan(text, {Tag::name, Tag::zoom}, {Tag::frage, Tag::feld});
         for (Tag tag : {Tag::frage, Tag::feld}) {
             auto expected = readTagList(tagName(tag), text);
             std::vector<std::string> got(scan.list(tag).begin(), scan.list(tag).end());

@@ -1,0 +1,118 @@
+// Card file load, save and due counts over generated card files, each measured
+// beside a baseline of plain file reading or writing of the same bytes.
+
+#include "common/AtomicFile.h"
+#include "model/Kartei.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+using namespace vokabrix;
+
+namespace {
+
+constexpr Millis kStart = 1'650'000'000'000;
+
+Kartei makeKartei(int cards) {
+    Kartei k;
+    for (int i = 0; i < cards; ++i) {
+        Karte c;
+        const std::string n = std::to_string(i + 1);
+        c.name = n;
+        c.ueberschrift = "Lektion " + std::to_string(i / 50 + 1) + ": Verben mit Pr\xe4" "fix";
+        c.bildVorne = "bitmaps/" + n + "bild1.png";
+        c.textHinten = "texte/" + n + "text2.txt";
+        c.soundVorne = "klaenge/" + n + "sound1.mp3";
+        c.frage = {"aufstehen", "stand auf", "ist aufgestanden", "", ""};
+        c.feld = {"to get up", "got up", "has got up", "", ""};
+        c.layoutVorne.zoom = 0.75;
+        c.layoutHinten.posX = 120;
+        c.luecken = {{3, 9, true}};
+        Millis t = kStart + i * 1000;
+        for (int a = 0; a < 20; ++a) {
+            t += (a + 1) * 3600 * 1000;
+            c.abfrage.push_back({t, (a % 7 == 3) ? 0 : 100});
+        }
+        k.addCard(c);
+    }
+    return k;
+}
+
+const std::string& cardFile(int cards) {
+    static std::map<int, std::string> paths;
+    auto it = paths.find(cards);
+    if (it != paths.end())
+        return it->second;
+    std::string path = "/tmp/vokabrix-bench-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(cards) + ".lrn";
+    makeKartei(cards).save(path, {.sync = false});
+    return paths.emplace(cards, path).first->second;
+}
+
+struct Cleanup {
+    ~Cleanup() {
+        for (int n : {1000, 10000, 100000})
+            std::remove(("/tmp/vokabrix-bench-" + std::to_string(::getpid()) + "-" +
+                         std::to_string(n) + ".lrn").c_str());
+    }
+} cleanup;
+
+void BM_BaselineReadAndCountLines(benchmark::State& state) {
+    const std::string& path = cardFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::string bytes;
+        readWholeFile(path, bytes);
+        benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\n'));
+    }
+}
+
+void BM_Load(benchmark::State& state) {
+    const std::string& path = cardFile(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Kartei k;
+        k.load(path);
+        benchmark::DoNotOptimize(k.size());
+    }
+}
+
+void BM_BaselineWriteOnce(benchmark::State& state) {
+    std::string bytes;
+    readWholeFile(cardFile(static_cast<int>(state.range(0))), bytes);
+    const std::string out = "/tmp/vokabrix-bench-write.lrn";
+    for (auto _ : state) {
+        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        ::close(fd);
+    }
+    std::remove(out.c_str());
+}
+
+void BM_Save(benchmark::State& state) {
+    Kartei k;
+    k.load(cardFile(static_cast<int>(state.range(0))));
+    const std::string out = "/tmp/vokabrix-bench-save.lrn";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(k.save(out, {.sync = false}));
+    std::remove(out.c_str());
+}
+
+void BM_DueCounts(benchmark::State& state) {
+    Kartei k = makeKartei(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(k.dueCounts());
+    state.SetItemsProcessed(state.iterations() * state.range(0) * 20);
+}
+
+} // namespace
+
+BENCHMARK(BM_BaselineReadAndCountLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineWriteOnce)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DueCounts)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
