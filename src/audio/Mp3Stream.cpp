@@ -1,0 +1,117 @@
+#include "audio/Mp3Stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vokabrix::audio {
+namespace {
+
+constexpr std::size_t kBlockSize = 1024;
+constexpr std::size_t kBlockOverlap = 3;
+constexpr std::size_t kId3v1Size = 128;
+
+bool confirmedBySecondFrame(ByteSource& source, std::uint64_t offset, const FrameHeader& h,
+                            std::uint64_t end) {
+    const std::uint64_t next = offset + std::uint64_t(h.frameLength);
+    if (next + kFrameHeaderSize > end)
+        return true;
+    std::uint8_t bytes[kFrameHeaderSize];
+    if (source.readAt(next, bytes, kFrameHeaderSize) != kFrameHeaderSize)
+        return true;
+    auto second = parseFrameHeader(bytes);
+    return second && second->sampleRateIndex == h.sampleRateIndex && second->channels == h.channels;
+}
+
+} // namespace
+
+std::optional<FoundFrame> findFrame(ByteSource& source, std::uint64_t from, std::uint64_t end) {
+    end = std::min(end, source.size());
+    std::vector<std::uint8_t> block(kBlockSize);
+    for (std::uint64_t start = from; start + kFrameHeaderSize <= end;
+         start += kBlockSize - kBlockOverlap) {
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(kBlockSize, end - start));
+        const std::size_t got = source.readAt(start, block.data(), want);
+        for (std::size_t i = 0; i + kFrameHeaderSize <= got; ++i) {
+            if (block[i] != 0xFF)
+                continue;
+            auto header = parseFrameHeader(&block[i]);
+            if (header && confirmedBySecondFrame(source, start + i, *header, end))
+                return FoundFrame{start + i, *header};
+        }
+        if (got < want || want < kBlockSize)
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<StreamInfo> probeStream(ByteSource& source) {
+    StreamInfo info;
+    const std::uint64_t size = source.size();
+    info.audioEnd = size;
+
+    std::uint8_t head[10] = {};
+    const std::size_t headSize = source.readAt(0, head, sizeof head);
+    info.hasId3v2 = headSize >= 3 && std::memcmp(head, "ID3", 3) == 0;
+    if (size >= kId3v1Size) {
+        std::uint8_t tag[3] = {};
+        if (source.readAt(size - kId3v1Size, tag, 3) == 3 && std::memcmp(tag, "TAG", 3) == 0) {
+            info.hasId3v1 = true;
+            info.audioEnd = size - kId3v1Size;
+        }
+    }
+
+    // A well-formed ID3v2 tag is stepped over: pictures inside it may hold
+    // byte pairs that look like frame headers. A tag claiming more bytes than
+    // the file has is not trusted, and the search starts right behind its header.
+    std::uint64_t searchFrom = 0;
+    if (auto tagSize = id3v2TagSize(head, headSize))
+        searchFrom = *tagSize <= info.audioEnd ? *tagSize : std::min<std::uint64_t>(10, size);
+
+    auto found = findFrame(source, searchFrom, info.audioEnd);
+    if (!found && searchFrom > 0)
+        found = findFrame(source, 0, info.audioEnd);
+    if (!found)
+        return std::nullopt;
+    info.first = found->header;
+    info.audioStart = found->offset;
+
+    if (info.first.layer == 3) {
+        std::vector<std::uint8_t> frame(std::size_t(info.first.frameLength));
+        const std::size_t got = source.readAt(info.audioStart, frame.data(), frame.size());
+        info.xing = parseXingHeader(info.first, frame.data(), got);
+    }
+
+    const std::uint64_t spf = std::uint64_t(info.first.samplesPerFrame);
+    const std::uint64_t rate = std::uint64_t(info.first.sampleRate);
+    if (info.xing && info.xing->frames) {
+        info.lengthSeconds = std::uint64_t(*info.xing->frames) * spf / rate;
+    } else {
+        const std::uint64_t audioBytes = info.audioEnd - info.audioStart;
+        info.lengthSeconds = audioBytes / std::uint64_t(info.first.frameLength) * spf / rate;
+    }
+    return info;
+}
+
+std::uint64_t offsetForSecond(const StreamInfo& info, std::uint64_t seconds) {
+    seconds = std::min(seconds, info.lengthSeconds);
+    const std::uint64_t audioBytes = info.audioEnd - info.audioStart;
+    std::uint64_t offset = 0;
+    if (info.xing && info.xing->toc && info.lengthSeconds > 0) {
+        const auto& toc = *info.xing->toc;
+        const double percent = double(seconds) * 100.0 / double(info.lengthSeconds);
+        const int index = std::min(int(percent), 99);
+        const double a = toc[std::size_t(index)];
+        const double b = index < 99 ? toc[std::size_t(index) + 1] : 256.0;
+        const double fraction = (a + (b - a) * (percent - index)) / 256.0;
+        const std::uint64_t byteCount = info.xing->bytes ? *info.xing->bytes : audioBytes;
+        offset = std::uint64_t(std::clamp(fraction, 0.0, 1.0) * double(byteCount));
+    } else {
+        const std::uint64_t frame = seconds * std::uint64_t(info.first.sampleRate) /
+                                    std::uint64_t(info.first.samplesPerFrame);
+        offset = frame * std::uint64_t(info.first.frameLength);
+    }
+    return info.audioStart + std::min(offset, audioBytes);
+}
+
+} // namespace vokabrix::audio
