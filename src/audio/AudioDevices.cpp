@@ -1,5 +1,6 @@
-// The factories through which the program gets its sound devices.
+// The factories through which the program gets its sound devices and decoder.
 
+#include "audio/Mp3Decoder.h"
 #include "audio/RtAudioWaveIn.h"
 #include "audio/RtAudioWaveOut.h"
 
@@ -11,6 +12,7 @@ namespace {
 std::mutex factoryMutex;
 WaveOutFactory outputFactory;
 WaveInFactory inputFactory;
+DecoderFactory decoderFactory;
 
 } // namespace
 
@@ -36,6 +38,18 @@ std::unique_ptr<WWaveIn> makeWaveIn() {
 void setWaveInFactory(WaveInFactory factory) {
     std::lock_guard lock(factoryMutex);
     inputFactory = std::move(factory);
+}
+
+std::unique_ptr<Mp3Decoder> makeMp3Decoder() {
+    std::lock_guard lock(factoryMutex);
+    if (decoderFactory)
+        return decoderFactory();
+    return makeMpg123Decoder();
+}
+
+void setMp3DecoderFactory(DecoderFactory factory) {
+    std::lock_guard lock(factoryMutex);
+    decoderFactory = std::move(factory);
 }
 
 } // namespace vokabrix::audio

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vokabrix::audio {
@@ -31,5 +32,10 @@ public:
 
 // The decoder over libmpg123; nothing when the library cannot be set up.
 std::unique_ptr<Mp3Decoder> makeMpg123Decoder();
+
+using DecoderFactory = std::function<std::unique_ptr<Mp3Decoder>()>;
+// The decoder the program uses; tests may install their own (empty: default).
+std::unique_ptr<Mp3Decoder> makeMp3Decoder();
+void setMp3DecoderFactory(DecoderFactory factory);
 
 } // namespace vokabrix::audio

@@ -39,10 +39,7 @@ inline constexpr const char* kErrDecoderInit = "WMp3::Play   *** decoder initial
 
 class WMp3 {
 public:
-    using DecoderFactory = std::function<std::unique_ptr<Mp3Decoder>()>;
-
-    explicit WMp3(DecoderFactory decoders = makeMpg123Decoder,
-                  WaveOutFactory outputs = makeWaveOut);
+    explicit WMp3(DecoderFactory decoders = makeMp3Decoder, WaveOutFactory outputs = makeWaveOut);
     ~WMp3();
     WMp3(const WMp3&) = delete;
     WMp3& operator=(const WMp3&) = delete;
