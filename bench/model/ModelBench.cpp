@@ -25,7 +25,9 @@ Kartei makeKartei(int cards) {
         Karte c;
         const std::string n = std::to_string(i + 1);
         c.name = n;
-        c.ueberschrift = "Lektion " + std::to_string(i / 50 + 1) + ": Verben mit Pr\xe4" "fix";
+        c.ueberschrift = "Lektion " + std::to_string(i / 50 + 1) +
+                         ": Verben mit Pr\xe4"
+                         "fix";
         c.bildVorne = "bitmaps/" + n + "bild1.png";
         c.textHinten = "texte/" + n + "text2.txt";
         c.soundVorne = "klaenge/" + n + "sound1.mp3";
@@ -49,8 +51,8 @@ const std::string& cardFile(int cards) {
     auto it = paths.find(cards);
     if (it != paths.end())
         return it->second;
-    std::string path = "/tmp/vokabrix-bench-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(cards) + ".lrn";
+    std::string path =
+        "/tmp/vokabrix-bench-" + std::to_string(::getpid()) + "-" + std::to_string(cards) + ".lrn";
     makeKartei(cards).save(path, {.sync = false});
     return paths.emplace(cards, path).first->second;
 }
@@ -59,7 +61,8 @@ struct Cleanup {
     ~Cleanup() {
         for (int n : {1000, 10000, 100000})
             std::remove(("/tmp/vokabrix-bench-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(n) + ".lrn").c_str());
+                         std::to_string(n) + ".lrn")
+                            .c_str());
     }
 } cleanup;
 
@@ -111,7 +114,11 @@ void BM_DueCounts(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_BaselineReadAndCountLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineReadAndCountLines)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineWriteOnce)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

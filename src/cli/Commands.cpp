@@ -68,8 +68,8 @@ void registerBuiltins() {
                      "fällige Karten: jetzt, heute, in zwei Wochen, später, nie abgefragt", 1,
                      stats});
     registerCommand({"resave", "resave EIN AUS", "liest EIN und speichert es als AUS", 2, resave});
-    registerCommand({"info", "info DATEI", "Kartenzahl, Kartentypen, maxNumber, karteiZufall", 1,
-                     info});
+    registerCommand(
+        {"info", "info DATEI", "Kartenzahl, Kartentypen, maxNumber, karteiZufall", 1, info});
 }
 
 } // namespace

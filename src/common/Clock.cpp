@@ -24,6 +24,8 @@ ScopedClock::ScopedClock(std::function<Millis()> source)
 
 ScopedClock::ScopedClock(Millis fixed) : ScopedClock([fixed] { return fixed; }) {}
 
-ScopedClock::~ScopedClock() { clockSource() = std::move(previous_); }
+ScopedClock::~ScopedClock() {
+    clockSource() = std::move(previous_);
+}
 
 } // namespace vokabrix

@@ -196,7 +196,9 @@ ProcessRunner& processRunner() {
     return g_runner ? *g_runner : defaultRunner;
 }
 
-void setProcessRunner(ProcessRunner* runner) { g_runner = runner; }
+void setProcessRunner(ProcessRunner* runner) {
+    g_runner = runner;
+}
 
 std::vector<std::string> splitCommandLine(std::string_view line) {
     std::vector<std::string> args;

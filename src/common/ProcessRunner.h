@@ -8,18 +8,18 @@
 namespace vokabrix {
 
 struct ProcessOptions {
-    std::string workingDirectory;             // empty: the current one
-    std::chrono::milliseconds timeout{0};     // 0: wait without limit
-    bool wait = true;                         // false: start detached, return at once
-    bool captureOutput = false;               // collect stdout and stderr
+    std::string workingDirectory;         // empty: the current one
+    std::chrono::milliseconds timeout{0}; // 0: wait without limit
+    bool wait = true;                     // false: start detached, return at once
+    bool captureOutput = false;           // collect stdout and stderr
 };
 
 struct ProcessResult {
-    bool started = false;   // false: the program could not be started (see error)
-    bool timedOut = false;  // killed after the time limit
-    int exitCode = -1;      // exit status, or -1 when killed by a signal
-    std::string output;     // stdout, when captured
-    std::string error;      // stderr when captured, or why the start failed
+    bool started = false;  // false: the program could not be started (see error)
+    bool timedOut = false; // killed after the time limit
+    int exitCode = -1;     // exit status, or -1 when killed by a signal
+    std::string output;    // stdout, when captured
+    std::string error;     // stderr when captured, or why the start failed
 
     bool succeeded() const { return started && !timedOut && exitCode == 0; }
 };

@@ -11,8 +11,12 @@ wxString& startFolderValue() {
 }
 } // namespace
 
-const wxString& startFolder() { return startFolderValue(); }
-void setStartFolder(const wxString& folder) { startFolderValue() = folder; }
+const wxString& startFolder() {
+    return startFolderValue();
+}
+void setStartFolder(const wxString& folder) {
+    startFolderValue() = folder;
+}
 
 wxString dataFile(const wxString& name) {
     const wxString candidates[] = {

@@ -29,8 +29,8 @@ void WxPrompter::info(const wxString& text) {
 }
 
 wxString WxPrompter::fileSelector(const wxString& message, const wxString& defaultDir,
-                                  const wxString& defaultFile, const wxString& wildcard,
-                                  int flags, wxWindow* parent) {
+                                  const wxString& defaultFile, const wxString& wildcard, int flags,
+                                  wxWindow* parent) {
     return wxFileSelector(message, defaultDir, defaultFile, wxEmptyString,
                           wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard,
                           flags, parent);
@@ -54,6 +54,8 @@ Prompter& prompter() {
     return g_prompter ? *g_prompter : real;
 }
 
-void setPrompter(Prompter* p) { g_prompter = p; }
+void setPrompter(Prompter* p) {
+    g_prompter = p;
+}
 
 } // namespace vokabrix::gui

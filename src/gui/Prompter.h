@@ -30,8 +30,8 @@ public:
     // A file selector; flags as for wxFileSelector (wxFD_OPEN, wxFD_SAVE, ...).
     // Returns an empty string when cancelled.
     virtual wxString fileSelector(const wxString& message, const wxString& defaultDir,
-                                  const wxString& defaultFile, const wxString& wildcard,
-                                  int flags, wxWindow* parent = nullptr) = 0;
+                                  const wxString& defaultFile, const wxString& wildcard, int flags,
+                                  wxWindow* parent = nullptr) = 0;
     // A folder selector. Returns an empty string when cancelled.
     virtual wxString dirSelector(const wxString& message, const wxString& defaultPath,
                                  wxWindow* parent = nullptr) = 0;

@@ -1,5 +1,6 @@
 #include "model/Karte.h"
 
+#include "model/CanonicalLayout.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
 
@@ -56,16 +57,11 @@ std::string Karte::toTagText() const {
     return out;
 }
 
-void Karte::fromTagText(std::string_view text, std::string_view prefix) {
-    TagScan scan(text,
-                 {Tag::bildVorne, Tag::bildHinten, Tag::metaVorne, Tag::metaHinten, Tag::soundVorne,
-                  Tag::soundHinten, Tag::textVorne, Tag::textHinten, Tag::name, Tag::ueberschrift,
-                  Tag::schnell, Tag::latex, Tag::latexHinten, Tag::PruefeEingabe,
-                  Tag::layoutVorne, Tag::layoutHinten, Tag::kartePlugin, Tag::karteParam},
-                 {Tag::frage, Tag::feld, Tag::luecken, Tag::abfrage});
+namespace {
 
+template <class Values> void fillCard(Karte& card, const Values& values, std::string_view prefix) {
     auto path = [&](Tag tag) {
-        std::string_view v = scan.value(tag);
+        std::string_view v = values.value(tag);
         if (prefix.empty() || v.empty())
             return std::string(v);
         std::string p;
@@ -73,47 +69,71 @@ void Karte::fromTagText(std::string_view text, std::string_view prefix) {
         p.append(prefix).append("/").append(v);
         return p;
     };
-    bildVorne = path(Tag::bildVorne);
-    bildHinten = path(Tag::bildHinten);
-    metaVorne = path(Tag::metaVorne);
-    metaHinten = path(Tag::metaHinten);
-    soundVorne = path(Tag::soundVorne);
-    soundHinten = path(Tag::soundHinten);
-    textVorne = path(Tag::textVorne);
-    textHinten = path(Tag::textHinten);
-    name = std::string(prefix) + std::string(scan.value(Tag::name));
-    ueberschrift = std::string(scan.value(Tag::ueberschrift));
-    kartePlugin = std::string(scan.value(Tag::kartePlugin));
-    karteParam = std::string(scan.value(Tag::karteParam));
-    schnell = parseInt(scan.value(Tag::schnell)) != 0;
-    latex = parseInt(scan.value(Tag::latex)) != 0;
-    latexHinten = parseInt(scan.value(Tag::latexHinten)) != 0;
-    PruefeEingabe = parseInt(scan.value(Tag::PruefeEingabe)) != 0;
+    card.bildVorne = path(Tag::bildVorne);
+    card.bildHinten = path(Tag::bildHinten);
+    card.metaVorne = path(Tag::metaVorne);
+    card.metaHinten = path(Tag::metaHinten);
+    card.soundVorne = path(Tag::soundVorne);
+    card.soundHinten = path(Tag::soundHinten);
+    card.textVorne = path(Tag::textVorne);
+    card.textHinten = path(Tag::textHinten);
+    card.name = std::string(prefix) + std::string(values.value(Tag::name));
+    card.ueberschrift = std::string(values.value(Tag::ueberschrift));
+    card.kartePlugin = std::string(values.value(Tag::kartePlugin));
+    card.karteParam = std::string(values.value(Tag::karteParam));
+    card.schnell = parseInt(values.value(Tag::schnell)) != 0;
+    card.latex = parseInt(values.value(Tag::latex)) != 0;
+    card.latexHinten = parseInt(values.value(Tag::latexHinten)) != 0;
+    card.PruefeEingabe = parseInt(values.value(Tag::PruefeEingabe)) != 0;
 
-    frage.assign(scan.list(Tag::frage).begin(), scan.list(Tag::frage).end());
-    feld.assign(scan.list(Tag::feld).begin(), scan.list(Tag::feld).end());
+    card.frage.assign(values.list(Tag::frage).begin(), values.list(Tag::frage).end());
+    card.feld.assign(values.list(Tag::feld).begin(), values.list(Tag::feld).end());
 
-    layoutVorne = SeitenLayout{};
-    layoutVorne.fromTagText(scan.value(Tag::layoutVorne));
-    layoutHinten = SeitenLayout{};
-    layoutHinten.fromTagText(scan.value(Tag::layoutHinten));
+    card.layoutVorne = SeitenLayout{};
+    card.layoutVorne.fromTagText(values.value(Tag::layoutVorne));
+    card.layoutHinten = SeitenLayout{};
+    card.layoutHinten.fromTagText(values.value(Tag::layoutHinten));
 
-    luecken.clear();
-    for (std::string_view v : scan.list(Tag::luecken)) {
+    card.luecken.clear();
+    for (std::string_view v : values.list(Tag::luecken)) {
         if (v.empty())
             continue;
-        luecken.emplace_back().fromTagText(v);
+        card.luecken.emplace_back().fromTagText(v);
     }
-    abfrage.clear();
-    abfrage.reserve(scan.list(Tag::abfrage).size());
-    for (std::string_view v : scan.list(Tag::abfrage)) {
+    card.abfrage.clear();
+    card.abfrage.reserve(values.list(Tag::abfrage).size());
+    for (std::string_view v : values.list(Tag::abfrage)) {
         if (v.empty())
             continue;
-        abfrage.emplace_back().fromTagText(v);
+        card.abfrage.emplace_back().fromTagText(v);
     }
 }
 
-void Karte::recordAnswer(bool known, Millis at) { abfrage.push_back({at, known ? 100 : 0}); }
+} // namespace
+
+void fillCardFromLayout(Karte& card, const LayoutValues& values, std::string_view prefix) {
+    fillCard(card, values, prefix);
+}
+
+void Karte::fromTagText(std::string_view text, std::string_view prefix) {
+    thread_local LayoutValues layout;
+    LayoutCursor cursor(text);
+    if (parseKarteLayout(cursor, layout) && cursor.atEnd()) {
+        fillCard(*this, layout, prefix);
+        return;
+    }
+    TagScan scan(text,
+                 {Tag::bildVorne, Tag::bildHinten, Tag::metaVorne, Tag::metaHinten, Tag::soundVorne,
+                  Tag::soundHinten, Tag::textVorne, Tag::textHinten, Tag::name, Tag::ueberschrift,
+                  Tag::schnell, Tag::latex, Tag::latexHinten, Tag::PruefeEingabe, Tag::layoutVorne,
+                  Tag::layoutHinten, Tag::kartePlugin, Tag::karteParam},
+                 {Tag::frage, Tag::feld, Tag::luecken, Tag::abfrage});
+    fillCard(*this, scan, prefix);
+}
+
+void Karte::recordAnswer(bool known, Millis at) {
+    abfrage.push_back({at, known ? 100 : 0});
+}
 
 int Karte::vserie() const {
     int count = 0;

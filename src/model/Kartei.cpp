@@ -8,14 +8,15 @@ namespace {
 
 void increment(std::int32_t& counter, std::int64_t by = 1) {
     std::int64_t v = static_cast<std::int64_t>(counter) + by;
-    counter = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    counter = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
 
-void Kartei::cardListChanged() { box_ = BoxState{}; }
+void Kartei::cardListChanged() {
+    box_ = BoxState{};
+}
 
 void Kartei::clear() {
     karten_.clear();

@@ -3,6 +3,7 @@
 #include "model/Kartei.h"
 
 #include "common/AtomicFile.h"
+#include "model/CanonicalLayout.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
 
@@ -22,8 +23,8 @@ void joinLines(std::string& bytes) {
     std::size_t write = 0;
     while (read < size) {
         const void* hit = std::memchr(data + read, '\n', size - read);
-        std::size_t lineEnd = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data)
-                                  : size;
+        std::size_t lineEnd =
+            hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - data) : size;
         std::size_t keep = lineEnd;
         if (hit && keep > read && data[keep - 1] == '\r')
             --keep;
@@ -61,13 +62,67 @@ std::optional<std::int32_t> extractNumber(std::string_view text) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+struct FileContents {
+    std::vector<Karte> cards;
+    std::vector<Kartentyp> types;
+    std::optional<std::int32_t> maxNumber;
+    bool karteiZufall = false;
+};
+
+// Reads text in the layout the writer produces, front to back. False when the
+// text departs from it anywhere; the general reader then reads it.
+bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents& out) {
+    LayoutCursor c(s);
+    LayoutValues values;
+    while (c.peekOpen(Tag::karte)) {
+        c.open(Tag::karte);
+        if (!parseKarteLayout(c, values) || !c.close(Tag::karte))
+            return false;
+        fillCardFromLayout(out.cards.emplace_back(), values, prefix);
+    }
+    std::string_view v;
+    while (c.peekOpen(Tag::kartentyp)) {
+        c.open(Tag::kartentyp);
+        Kartentyp& type = out.types.emplace_back();
+        while (c.peekOpen(Tag::feldname)) {
+            if (!c.simple(Tag::feldname, v))
+                return false;
+            type.feldname.emplace_back(v);
+        }
+        if (!c.close(Tag::kartentyp))
+            return false;
+    }
+    std::string_view zufall;
+    if (!c.simple(Tag::maxNumber, v) || !c.simple(Tag::karteiZufall, zufall) || !c.atEnd())
+        return false;
+    out.maxNumber = extractNumber(v);
+    out.karteiZufall = parseInt(zufall) != 0;
+    return true;
+}
+
 } // namespace
 
 void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
     std::string joined(bytes);
     joinLines(joined);
     const std::string_view s = joined;
-    TagScan scan(s, {Tag::maxNumber, Tag::karteiZufall}, {Tag::karte, Tag::kartentyp, Tag::zuordnung});
+
+    FileContents contents;
+    if (readWrittenLayout(s, prefix, contents)) {
+        if (contents.maxNumber)
+            maxNumber_ = *contents.maxNumber;
+        karteiZufall_ = contents.karteiZufall;
+        karten_.reserve(karten_.size() + contents.cards.size());
+        for (Karte& card : contents.cards)
+            appendLoaded(std::move(card));
+        for (Kartentyp& type : contents.types)
+            typen_.push_back(std::move(type));
+        cardListChanged();
+        return;
+    }
+
+    TagScan scan(s, {Tag::maxNumber, Tag::karteiZufall},
+                 {Tag::karte, Tag::kartentyp, Tag::zuordnung});
 
     if (auto n = extractNumber(scan.value(Tag::maxNumber)))
         maxNumber_ = *n;
@@ -92,8 +147,8 @@ void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
         Zuordnung z;
         const bool complete = z.fromTagText(text);
         zuordnungen_.push_back(z);
-        if (complete && z.kartennr >= 0 && static_cast<std::size_t>(z.kartennr) < fileCards && z.typnr >= 0 &&
-            static_cast<std::size_t>(z.typnr) < fileTypes)
+        if (complete && z.kartennr >= 0 && static_cast<std::size_t>(z.kartennr) < fileCards &&
+            z.typnr >= 0 && static_cast<std::size_t>(z.typnr) < fileTypes)
             karten_[firstCard + static_cast<std::size_t>(z.kartennr)].typ =
                 firstType + static_cast<std::size_t>(z.typnr);
     }

@@ -1,5 +1,6 @@
 #include "model/Records.h"
 
+#include "model/CanonicalLayout.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
 
@@ -27,15 +28,22 @@ std::string Abfrage::toTagText() const {
 }
 
 void Abfrage::fromTagText(std::string_view text) {
-    TagScan scan(text, {Tag::zeit, Tag::gewusst});
-    std::int64_t seconds = parseInt64(scan.value(Tag::zeit));
+    // Records in the written layout are read in order; anything else is searched.
+    std::string_view z, g;
+    LayoutCursor c(text);
+    if (!(c.simple(Tag::zeit, z) && c.simple(Tag::gewusst, g) && c.atEnd())) {
+        TagScan scan(text, {Tag::zeit, Tag::gewusst});
+        z = scan.value(Tag::zeit);
+        g = scan.value(Tag::gewusst);
+    }
+    std::int64_t seconds = parseInt64(z);
     constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
     if (seconds > limit)
         seconds = limit;
     if (seconds < -limit)
         seconds = -limit;
     zeit = seconds * 1000;
-    gewusst = parseInt(scan.value(Tag::gewusst));
+    gewusst = parseInt(g);
 }
 
 // --- Luecke
@@ -53,10 +61,18 @@ std::string Luecke::toTagText() const {
 }
 
 void Luecke::fromTagText(std::string_view text) {
-    TagScan scan(text, {Tag::start, Tag::end, Tag::verdecken});
-    start = parseInt(scan.value(Tag::start));
-    end = parseInt(scan.value(Tag::end));
-    verdecken = parseInt(scan.value(Tag::verdecken)) != 0;
+    std::string_view s, e, v;
+    LayoutCursor c(text);
+    if (!(c.simple(Tag::start, s) && c.simple(Tag::end, e) && c.simple(Tag::verdecken, v) &&
+          c.atEnd())) {
+        TagScan scan(text, {Tag::start, Tag::end, Tag::verdecken});
+        s = scan.value(Tag::start);
+        e = scan.value(Tag::end);
+        v = scan.value(Tag::verdecken);
+    }
+    start = parseInt(s);
+    end = parseInt(e);
+    verdecken = parseInt(v) != 0;
 }
 
 // --- SeitenLayout
@@ -80,17 +96,29 @@ std::string SeitenLayout::toTagText() const {
 }
 
 void SeitenLayout::fromTagText(std::string_view text) {
-    TagScan scan(text, {Tag::zoom, Tag::aussensplit, Tag::hoehe, Tag::weite, Tag::originX,
-                        Tag::originY, Tag::innensplit, Tag::posX, Tag::posY});
-    zoom = parseDouble(scan.value(Tag::zoom));
-    aussensplit = parseInt(scan.value(Tag::aussensplit));
-    hoehe = parseInt(scan.value(Tag::hoehe));
-    weite = parseInt(scan.value(Tag::weite));
-    originX = parseInt(scan.value(Tag::originX));
-    originY = parseInt(scan.value(Tag::originY));
-    innensplit = parseInt(scan.value(Tag::innensplit));
-    posX = parseInt(scan.value(Tag::posX));
-    posY = parseInt(scan.value(Tag::posY));
+    static constexpr Tag kOrder[] = {Tag::zoom,       Tag::aussensplit, Tag::hoehe,
+                                     Tag::weite,      Tag::originX,     Tag::originY,
+                                     Tag::innensplit, Tag::posX,        Tag::posY};
+    std::string_view v[9];
+    LayoutCursor c(text);
+    bool inOrder = true;
+    for (int i = 0; i < 9 && inOrder; ++i)
+        inOrder = c.simple(kOrder[i], v[i]);
+    if (!inOrder || !c.atEnd()) {
+        TagScan scan(text, {Tag::zoom, Tag::aussensplit, Tag::hoehe, Tag::weite, Tag::originX,
+                            Tag::originY, Tag::innensplit, Tag::posX, Tag::posY});
+        for (int i = 0; i < 9; ++i)
+            v[i] = scan.value(kOrder[i]);
+    }
+    zoom = parseDouble(v[0]);
+    aussensplit = parseInt(v[1]);
+    hoehe = parseInt(v[2]);
+    weite = parseInt(v[3]);
+    originX = parseInt(v[4]);
+    originY = parseInt(v[5]);
+    innensplit = parseInt(v[6]);
+    posX = parseInt(v[7]);
+    posY = parseInt(v[8]);
 }
 
 } // namespace vokabrix

@@ -11,15 +11,14 @@ namespace vokabrix {
 namespace {
 
 constexpr std::array<std::string_view, kTagCount> kNames = {
-    "karte", "kartentyp", "zuordnung", "maxNumber", "karteiZufall",
-    "feldname", "kartennr", "typnr",
-    "bildVorne", "bildHinten", "metaVorne", "metaHinten", "soundVorne", "soundHinten",
-    "textVorne", "textHinten", "name", "ueberschrift", "schnell", "latex", "latexHinten",
-    "PruefeEingabe", "frage", "feld", "layoutVorne", "layoutHinten", "kartePlugin",
-    "karteParam", "luecken", "abfrage",
-    "zoom", "aussensplit", "hoehe", "weite", "originX", "originY", "innensplit", "posX", "posY",
-    "start", "end", "verdecken",
-    "zeit", "gewusst",
+    "karte",       "kartentyp",    "zuordnung",   "maxNumber",     "karteiZufall", "feldname",
+    "kartennr",    "typnr",        "bildVorne",   "bildHinten",    "metaVorne",    "metaHinten",
+    "soundVorne",  "soundHinten",  "textVorne",   "textHinten",    "name",         "ueberschrift",
+    "schnell",     "latex",        "latexHinten", "PruefeEingabe", "frage",        "feld",
+    "layoutVorne", "layoutHinten", "kartePlugin", "karteParam",    "luecken",      "abfrage",
+    "zoom",        "aussensplit",  "hoehe",       "weite",         "originX",      "originY",
+    "innensplit",  "posX",         "posY",        "start",         "end",          "verdecken",
+    "zeit",        "gewusst",
 };
 
 constexpr std::size_t kMaxNameLength = 13;
@@ -66,8 +65,7 @@ struct NameTable {
 
 // Calls f with every position of '<' in [begin, end), in order. Tags are close
 // together, so a bit mask per 16 bytes beats a library search per tag.
-template <class F>
-void forEachAngle(const char* begin, const char* end, F&& f) {
+template <class F> void forEachAngle(const char* begin, const char* end, F&& f) {
     const char* p = begin;
 #if defined(__SSE2__)
     const __m128i angle = _mm_set1_epi8('<');
@@ -92,7 +90,9 @@ const NameTable& nameTable() {
 
 } // namespace
 
-std::string_view tagName(Tag tag) { return kNames[static_cast<std::size_t>(tag)]; }
+std::string_view tagName(Tag tag) {
+    return kNames[static_cast<std::size_t>(tag)];
+}
 
 TagScan::TagScan(std::string_view text, std::initializer_list<Tag> values,
                  std::initializer_list<Tag> lists)
@@ -129,8 +129,8 @@ TagScan::TagScan(std::string_view text, std::initializer_list<Tag> values,
         // their first letter before looking further.
         if (q >= end || !wantsFirstChar(static_cast<unsigned char>(*q)))
             return;
-        const char* limit = q + std::min<std::size_t>(static_cast<std::size_t>(end - q),
-                                                      kMaxNameLength + 1);
+        const char* limit =
+            q + std::min<std::size_t>(static_cast<std::size_t>(end - q), kMaxNameLength + 1);
         const char* gt = q;
         while (gt < limit && *gt != '>')
             ++gt;

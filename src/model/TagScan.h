@@ -15,19 +15,55 @@ namespace vokabrix {
 
 enum class Tag : std::uint8_t {
     // card file level
-    karte, kartentyp, zuordnung, maxNumber, karteiZufall,
+    karte,
+    kartentyp,
+    zuordnung,
+    maxNumber,
+    karteiZufall,
     // card types and assignments
-    feldname, kartennr, typnr,
+    feldname,
+    kartennr,
+    typnr,
     // card
-    bildVorne, bildHinten, metaVorne, metaHinten, soundVorne, soundHinten, textVorne, textHinten,
-    name, ueberschrift, schnell, latex, latexHinten, PruefeEingabe, frage, feld, layoutVorne,
-    layoutHinten, kartePlugin, karteParam, luecken, abfrage,
+    bildVorne,
+    bildHinten,
+    metaVorne,
+    metaHinten,
+    soundVorne,
+    soundHinten,
+    textVorne,
+    textHinten,
+    name,
+    ueberschrift,
+    schnell,
+    latex,
+    latexHinten,
+    PruefeEingabe,
+    frage,
+    feld,
+    layoutVorne,
+    layoutHinten,
+    kartePlugin,
+    karteParam,
+    luecken,
+    abfrage,
     // side layout
-    zoom, aussensplit, hoehe, weite, originX, originY, innensplit, posX, posY,
+    zoom,
+    aussensplit,
+    hoehe,
+    weite,
+    originX,
+    originY,
+    innensplit,
+    posX,
+    posY,
     // cloze gap
-    start, end, verdecken,
+    start,
+    end,
+    verdecken,
     // answer
-    zeit, gewusst,
+    zeit,
+    gewusst,
     Count
 };
 

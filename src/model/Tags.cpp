@@ -29,7 +29,9 @@ std::string closeTag(std::string_view name) {
     return t;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Parses [sign] digits from the start of the stripped text into a 64-bit value,
 // saturating on overflow.
@@ -243,8 +245,8 @@ double parseDouble(std::string_view text) {
         }
     }
     double value = 0.0;
-    auto res = std::from_chars(s.data() + numberStart, s.data() + end, value,
-                               std::chars_format::general);
+    auto res =
+        std::from_chars(s.data() + numberStart, s.data() + end, value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Too large: clamp to the largest finite value; too small: zero.
         bool large = false;

@@ -17,8 +17,11 @@ TEST(Encoding, Cp1252RoundTrip) {
 
 TEST(Encoding, UnrepresentableCharactersAreListed) {
     wxString bad;
-    std::string out = toCp1252(wxString::FromUTF8("Stra\xc3\x9f" "e \xd0\x94\xd0\x94\xd0\xb0"), &bad);
-    EXPECT_EQ(out, "Stra\xdf" "e ???");
+    std::string out = toCp1252(wxString::FromUTF8("Stra\xc3\x9f"
+                                                  "e \xd0\x94\xd0\x94\xd0\xb0"),
+                               &bad);
+    EXPECT_EQ(out, "Stra\xdf"
+                   "e ???");
     EXPECT_EQ(bad, wxString::FromUTF8("\xd0\x94\xd0\xb0"));
 }
 

@@ -24,9 +24,10 @@ TEST(Karte, DueTimeTable) {
         {"miss then two known",
          CardBuilder().answers({{t0, false}, {t0 + 10 * kMinute, true}, {t0 + 20 * kMinute, true}}),
          t0 + 40 * kMinute, 2},
-        {"first answer adds no span",
-         CardBuilder().answers({{t0, true}, {t0 + kHour, true}}), t0 + 2 * kHour, 2},
-        {"three known", CardBuilder().answers({{t0, true}, {t0 + 5 * kMinute, true}, {t0 + 20 * kMinute, true}}),
+        {"first answer adds no span", CardBuilder().answers({{t0, true}, {t0 + kHour, true}}),
+         t0 + 2 * kHour, 2},
+        {"three known",
+         CardBuilder().answers({{t0, true}, {t0 + 5 * kMinute, true}, {t0 + 20 * kMinute, true}}),
          t0 + 20 * kMinute + 12 * kHour, 3},
         {"missed then known: span beats base",
          CardBuilder().answers({{t0, false}, {t0 + 10 * kMinute, true}}), t0 + 20 * kMinute, 1},
@@ -73,13 +74,17 @@ TEST(Karte, NewCardIsDueThirtySecondsFromNow) {
 }
 
 TEST(Karte, ExtremeTimesDoNotOverflow) {
-    Karte card = CardBuilder().answer(INT64_MIN / 1000 * 1000, 100).answer(INT64_MAX / 1000 * 1000, 100);
+    Karte card =
+        CardBuilder().answer(INT64_MIN / 1000 * 1000, 100).answer(INT64_MAX / 1000 * 1000, 100);
     EXPECT_EQ(card.dueTime(0), INT64_MAX);
 }
 
 TEST(Karte, ReverseSidesTwiceIsIdentity) {
-    Karte card = CardBuilder().name("7").front("bitmaps/7bild1.png", "texte/7text1.txt")
-                     .table({"a", "b"}, {"c"}).answers({{t0, true}});
+    Karte card = CardBuilder()
+                     .name("7")
+                     .front("bitmaps/7bild1.png", "texte/7text1.txt")
+                     .table({"a", "b"}, {"c"})
+                     .answers({{t0, true}});
     card.metaHinten = "m";
     card.soundVorne = "s";
     card.latex = true;

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -22,8 +22,8 @@ namespace {
 class TempDir {
 public:
     TempDir() {
-        path_ = fs::temp_directory_path() / ("vokabrix-test-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter_++));
+        path_ = fs::temp_directory_path() /
+                ("vokabrix-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
         fs::create_directories(path_);
     }
     ~TempDir() { fs::remove_all(path_); }
@@ -45,7 +45,11 @@ std::string crlf(std::string s) {
 }
 
 Karte fullCard() {
-    Karte k = CardBuilder().name("7").heading("\xc4rger \xfc" "ber \x80").quick();
+    Karte k = CardBuilder()
+                  .name("7")
+                  .heading("\xc4rger \xfc"
+                           "ber \x80")
+                  .quick();
     k.bildVorne = "bitmaps/7bild1.png";
     k.metaHinten = "metafiles/7meta2.emf";
     k.soundVorne = "klaenge/7sound1.mp3";
@@ -82,34 +86,39 @@ TEST(KarteiFile, CardBytesInTagOrder) {
         "<zoom>\n1\n</zoom>\n<aussensplit>\n400\n</aussensplit>\n<hoehe>\n600\n</hoehe>\n"
         "<weite>\n400\n</weite>\n<originX>\n0\n</originX>\n<originY>\n0\n</originY>\n"
         "<innensplit>\n200\n</innensplit>\n<posX>\n0\n</posX>\n<posY>\n0\n</posY>\n";
-    const std::string expected = crlf(
-        "<karte>\n"
-        "<bildVorne>\n\n</bildVorne>\n<bildHinten>\n\n</bildHinten>\n"
-        "<metaVorne>\n\n</metaVorne>\n<metaHinten>\n\n</metaHinten>\n"
-        "<soundVorne>\n\n</soundVorne>\n<soundHinten>\n\n</soundHinten>\n"
-        "<textVorne>\n\n</textVorne>\n<textHinten>\n\n</textHinten>\n"
-        "<name>\n1\n</name>\n<ueberschrift>\n\n</ueberschrift>\n"
-        "<schnell>\n0\n</schnell>\n<latex>\n0\n</latex>\n<latexHinten>\n0\n</latexHinten>\n"
-        "<PruefeEingabe>\n0\n</PruefeEingabe>\n<frage>\na\n</frage>\n"
-        "<layoutVorne>\n" + layout + "\n</layoutVorne>\n"
-        "<layoutHinten>\n" + layout + "\n</layoutHinten>\n"
-        "<kartePlugin>\n\n</kartePlugin>\n<karteParam>\n\n</karteParam>\n"
-        "<abfrage>\n<zeit>\n2\n</zeit>\n<gewusst>\n100\n</gewusst>\n\n</abfrage>\n"
-        "</karte>\n"
-        "<maxNumber>\n1</maxNumber><karteiZufall>1</karteiZufall>\n");
+    const std::string expected =
+        crlf("<karte>\n"
+             "<bildVorne>\n\n</bildVorne>\n<bildHinten>\n\n</bildHinten>\n"
+             "<metaVorne>\n\n</metaVorne>\n<metaHinten>\n\n</metaHinten>\n"
+             "<soundVorne>\n\n</soundVorne>\n<soundHinten>\n\n</soundHinten>\n"
+             "<textVorne>\n\n</textVorne>\n<textHinten>\n\n</textHinten>\n"
+             "<name>\n1\n</name>\n<ueberschrift>\n\n</ueberschrift>\n"
+             "<schnell>\n0\n</schnell>\n<latex>\n0\n</latex>\n<latexHinten>\n0\n</latexHinten>\n"
+             "<PruefeEingabe>\n0\n</PruefeEingabe>\n<frage>\na\n</frage>\n"
+             "<layoutVorne>\n" +
+             layout +
+             "\n</layoutVorne>\n"
+             "<layoutHinten>\n" +
+             layout +
+             "\n</layoutHinten>\n"
+             "<kartePlugin>\n\n</kartePlugin>\n<karteParam>\n\n</karteParam>\n"
+             "<abfrage>\n<zeit>\n2\n</zeit>\n<gewusst>\n100\n</gewusst>\n\n</abfrage>\n"
+             "</karte>\n"
+             "<maxNumber>\n1</maxNumber><karteiZufall>1</karteiZufall>\n");
     EXPECT_EQ(k.toBytes(), expected);
 }
 
 TEST(KarteiFile, CardTypesAreKeptAndAssigned) {
-    const std::string file = crlf("<karte>\n<name>\nA\n</name>\n</karte>\n"
-                                  "<karte>\n<name>\nB\n</name>\n</karte>\n"
-                                  "<kartentyp><feldname>\nX\n</feldname>\n<feldname>\nY\n</feldname>\n\n</kartentyp>"
-                                  "<kartentyp>\n</kartentyp>"
-                                  "<zuordnung><kartennr>1</kartennr><typnr>0</typnr></zuordnung>"
-                                  "<zuordnung><kartennr>1</kartennr><typnr>1</typnr></zuordnung>"
-                                  "<zuordnung><kartennr>7</kartennr><typnr>0</typnr></zuordnung>"
-                                  "<zuordnung></zuordnung>"
-                                  "<maxNumber>\n2</maxNumber><karteiZufall>0</karteiZufall>\n");
+    const std::string file =
+        crlf("<karte>\n<name>\nA\n</name>\n</karte>\n"
+             "<karte>\n<name>\nB\n</name>\n</karte>\n"
+             "<kartentyp><feldname>\nX\n</feldname>\n<feldname>\nY\n</feldname>\n\n</kartentyp>"
+             "<kartentyp>\n</kartentyp>"
+             "<zuordnung><kartennr>1</kartennr><typnr>0</typnr></zuordnung>"
+             "<zuordnung><kartennr>1</kartennr><typnr>1</typnr></zuordnung>"
+             "<zuordnung><kartennr>7</kartennr><typnr>0</typnr></zuordnung>"
+             "<zuordnung></zuordnung>"
+             "<maxNumber>\n2</maxNumber><karteiZufall>0</karteiZufall>\n");
     Kartei k;
     k.loadFromBytes(file);
     ASSERT_EQ(k.cardTypes().size(), 2u);
@@ -120,9 +129,10 @@ TEST(KarteiFile, CardTypesAreKeptAndAssigned) {
     EXPECT_EQ(k.cards()[1].typ, 1u) << "the later assignment wins";
     // A type with no fields writes its tags around a line end.
     EXPECT_EQ(k.cardTypes()[1].toTagText(), "<kartentyp>\n</kartentyp>");
-    EXPECT_NE(k.toBytes().find("<kartentyp><feldname>\r\nX\r\n</feldname>\r\n<feldname>\r\nY\r\n"
-                               "</feldname>\r\n\r\n</kartentyp><kartentyp>\r\n</kartentyp><maxNumber>"),
-              std::string::npos);
+    EXPECT_NE(
+        k.toBytes().find("<kartentyp><feldname>\r\nX\r\n</feldname>\r\n<feldname>\r\nY\r\n"
+                         "</feldname>\r\n\r\n</kartentyp><kartentyp>\r\n</kartentyp><maxNumber>"),
+        std::string::npos);
 
     // Merging a second file: its assignments refer to its own cards and types.
     k.loadFromBytes(file);
@@ -168,8 +178,9 @@ TEST(KarteiFile, ReadingRules) {
         {"bare LF reads like CR LF", "<karte>\n<name>\nx\n</name>\n</karte>\n",
          [](const Kartei& k) { EXPECT_EQ(k.cards()[0].name, "x"); }},
         {"five table lines, three empty",
-         crlf("<karte><frage>\na\n</frage><frage>\nb\n</frage><frage>\n\n</frage><frage>\n\n</frage>"
-              "<frage>\n\n</frage></karte>"),
+         crlf(
+             "<karte><frage>\na\n</frage><frage>\nb\n</frage><frage>\n\n</frage><frage>\n\n</frage>"
+             "<frage>\n\n</frage></karte>"),
          [](const Kartei& k) {
              EXPECT_EQ(k.cards()[0].frage, (std::vector<std::string>{"a", "b", "", "", ""}));
          }},
@@ -180,7 +191,8 @@ TEST(KarteiFile, ReadingRules) {
              ASSERT_EQ(k.cards()[0].abfrage.size(), 1u);
              EXPECT_EQ(k.cards()[0].abfrage[0], (Abfrage{3000, 0}));
          }},
-        {"answer before 1970 reads as -1 s", "<karte><abfrage><zeit>-1</zeit><gewusst>0</gewusst></abfrage></karte>",
+        {"answer before 1970 reads as -1 s",
+         "<karte><abfrage><zeit>-1</zeit><gewusst>0</gewusst></abfrage></karte>",
          [](const Kartei& k) { EXPECT_EQ(k.cards()[0].abfrage[0].zeit, -1000); }},
         {"maxNumber stops at a blank, card integers strip it",
          "<karte><schnell>0 1</schnell><layoutVorne><hoehe>1 2</hoehe></layoutVorne></karte>"
@@ -190,18 +202,19 @@ TEST(KarteiFile, ReadingRules) {
              EXPECT_TRUE(k.cards()[0].schnell);
              EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 12);
          }},
-        {"missing layout members read as 0", "<karte><layoutVorne><zoom>2</zoom></layoutVorne></karte>",
+        {"missing layout members read as 0",
+         "<karte><layoutVorne><zoom>2</zoom></layoutVorne></karte>",
          [](const Kartei& k) {
              EXPECT_EQ(k.cards()[0].layoutVorne.zoom, 2.0);
              EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 0);
              EXPECT_EQ(k.cards()[0].layoutHinten.zoom, 0.0);
          }},
-        {"not a card file", "hello world\r\n\x00\xff<", [](const Kartei& k) {
+        {"not a card file", "hello world\r\n\x00\xff<",
+         [](const Kartei& k) {
              EXPECT_TRUE(k.empty());
              EXPECT_EQ(k.maxNumber(), 0);
          }},
-        {"unclosed card keeps its own text",
-         "<karte><name>A</name><karte><name>B</name></karte>",
+        {"unclosed card keeps its own text", "<karte><name>A</name><karte><name>B</name></karte>",
          [](const Kartei& k) {
              ASSERT_EQ(k.size(), 2u);
              EXPECT_EQ(k.cards()[0].name, "A");
@@ -304,36 +317,137 @@ TEST(KarteiFile, FailedWriteKeepsTheOldFile) {
     EXPECT_TRUE(fs::is_fifo(dir.file("fifo")));
 }
 
+namespace {
+
+void expectSameAsReference(const std::string& text, std::string_view prefix) {
+    Kartei k;
+    k.setMaxNumber(-5);
+    k.loadFromBytes(text, prefix);
+    auto ref = test::referenceRead(text, prefix);
+    ASSERT_EQ(k.size(), ref.cards.size()) << text;
+    for (std::size_t i = 0; i < ref.cards.size(); ++i) {
+        Karte expected = ref.cards[i];
+        expected.nummer = static_cast<int>(i);
+        ASSERT_EQ(k.cards()[i], expected) << text;
+    }
+    ASSERT_EQ(k.cardTypes(), ref.types) << text;
+    ASSERT_EQ(k.assignments(), ref.assignments) << text;
+    ASSERT_EQ(k.maxNumber(), ref.maxNumber.value_or(-5)) << text;
+    ASSERT_EQ(k.randomOrder(), ref.karteiZufall) << text;
+}
+
+} // namespace
+
+TEST(KarteiFile, WrittenFilesWithSmallDamageReadAsThePlainReaderReadsThem) {
+    // Files as the writer makes them, then one random change: the ordered reader
+    // must give up exactly where the layout breaks and agree with the plain reader.
+    Kartei source;
+    source.addCard(fullCard());
+    source.addCard(Karte{});
+    source.loadFromBytes("<kartentyp><feldname>F</feldname></kartentyp>");
+    source.setMaxNumber(12);
+    const std::string written = source.toBytes();
+    expectSameAsReference(written, "");
+    const std::vector<std::string> inserts = {
+        "<",
+        ">",
+        "</",
+        "<name>",
+        "</name>",
+        "<karte>",
+        "</karte>",
+        "<zeit>",
+        "<maxNumber>",
+        "x",
+        "\r\n",
+        "<frage>a</frage>",
+        "<abfrage></abfrage>",
+        "<zuordnung><kartennr>0</kartennr><typnr>0</typnr></zuordnung>"};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 4000; ++round) {
+        std::string text = written;
+        std::size_t at = rng() % (text.size() + 1);
+        switch (rng() % 3) {
+        case 0:
+            text.insert(at, inserts[rng() % inserts.size()]);
+            break;
+        case 1:
+            text.erase(at, 1 + rng() % 12);
+            break;
+        default: {
+            std::size_t from = rng() % text.size();
+            text.insert(at, text.substr(from, 1 + rng() % 40));
+        }
+        }
+        expectSameAsReference(text, round % 3 ? "" : "pre");
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(KarteiFile, AgreesWithAPlainReaderOnRandomText) {
     // Fragments of card file syntax shuffled together: well-formed, damaged and nested.
-    const std::vector<std::string> pieces = {
-        "<karte>", "</karte>", "<name>", "</name>", "<frage>", "</frage>", "<abfrage>",
-        "</abfrage>", "<zeit>", "</zeit>", "<gewusst>", "</gewusst>", "<layoutVorne>",
-        "</layoutVorne>", "<zoom>", "</zoom>", "<hoehe>", "</hoehe>", "<luecken>", "</luecken>",
-        "<start>", "</start>", "<kartentyp>", "</kartentyp>", "<feldname>", "</feldname>",
-        "<zuordnung>", "</zuordnung>", "<kartennr>", "</kartennr>", "<typnr>", "</typnr>",
-        "<maxNumber>", "</maxNumber>", "<karteiZufall>", "</karteiZufall>", "<bildVorne>",
-        "</bildVorne>", "12", "-3", "x", " ", "\r\n", "\n", "\r", "<", ">", "</", "1.5",
-        "<latex>", "</latex>", "<latexHinten>", "</latexHinten>"};
+    const std::vector<std::string> pieces = {"<karte>",
+                                             "</karte>",
+                                             "<name>",
+                                             "</name>",
+                                             "<frage>",
+                                             "</frage>",
+                                             "<abfrage>",
+                                             "</abfrage>",
+                                             "<zeit>",
+                                             "</zeit>",
+                                             "<gewusst>",
+                                             "</gewusst>",
+                                             "<layoutVorne>",
+                                             "</layoutVorne>",
+                                             "<zoom>",
+                                             "</zoom>",
+                                             "<hoehe>",
+                                             "</hoehe>",
+                                             "<luecken>",
+                                             "</luecken>",
+                                             "<start>",
+                                             "</start>",
+                                             "<kartentyp>",
+                                             "</kartentyp>",
+                                             "<feldname>",
+                                             "</feldname>",
+                                             "<zuordnung>",
+                                             "</zuordnung>",
+                                             "<kartennr>",
+                                             "</kartennr>",
+                                             "<typnr>",
+                                             "</typnr>",
+                                             "<maxNumber>",
+                                             "</maxNumber>",
+                                             "<karteiZufall>",
+                                             "</karteiZufall>",
+                                             "<bildVorne>",
+                                             "</bildVorne>",
+                                             "12",
+                                             "-3",
+                                             "x",
+                                             " ",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             "<",
+                                             ">",
+                                             "</",
+                                             "1.5",
+                                             "<latex>",
+                                             "</latex>",
+                                             "<latexHinten>",
+                                             "</latexHinten>"};
     std::mt19937 rng(42);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         int n = 1 + static_cast<int>(rng() % 60);
         for (int i = 0; i < n; ++i)
             text += pieces[rng() % pieces.size()];
-        Kartei k;
-        k.setMaxNumber(-5);
-        k.loadFromBytes(text, round % 2 ? "p" : "");
-        auto ref = test::referenceRead(text, round % 2 ? "p" : "");
-        ASSERT_EQ(k.size(), ref.cards.size()) << text;
-        for (std::size_t i = 0; i < ref.cards.size(); ++i) {
-            Karte expected = ref.cards[i];
-            expected.nummer = static_cast<int>(i);
-            ASSERT_EQ(k.cards()[i], expected) << text;
-        }
-        ASSERT_EQ(k.cardTypes(), ref.types) << text;
-        ASSERT_EQ(k.assignments(), ref.assignments) << text;
-        ASSERT_EQ(k.maxNumber(), ref.maxNumber.value_or(-5)) << text;
-        ASSERT_EQ(k.randomOrder(), ref.karteiZufall) << text;
+        expectSameAsReference(text, round % 2 ? "p" : "");
+        if (HasFatalFailure())
+            return;
     }
 }

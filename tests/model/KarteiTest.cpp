@@ -141,11 +141,13 @@ TEST(Kartei, DueCountsAndReset) {
     k.addCard(CardBuilder().answers({{t, true}}));
     EXPECT_EQ(k.dueCounts(), (DueCounts{0, 1, 0, 0, 1}));
 
-    k.addCard(CardBuilder().answers({{t - kHour, false}}));                        // due now
-    k.addCard(CardBuilder().answers({{t, true}, {t + 5 * kMinute, true}, {t + 20 * kMinute, true},
-                                     {t + 24 * kHour, true}}));                     // 24 h + span
-    k.addCard(CardBuilder().answers({{t - 400 * kHour, true}, {t, true}}));        // 400 h later
-    k.addCard(CardBuilder().answers({{t, false}}));                               // 30 s: not "now"
+    k.addCard(CardBuilder().answers({{t - kHour, false}})); // due now
+    k.addCard(CardBuilder().answers({{t, true},
+                                     {t + 5 * kMinute, true},
+                                     {t + 20 * kMinute, true},
+                                     {t + 24 * kHour, true}}));             // 24 h + span
+    k.addCard(CardBuilder().answers({{t - 400 * kHour, true}, {t, true}})); // 400 h later
+    k.addCard(CardBuilder().answers({{t, false}}));                         // 30 s: not "now"
     EXPECT_EQ(k.dueCounts(), (DueCounts{1, 2, 1, 1, 1}));
     k.resetTimeMethod();
     EXPECT_EQ(k.dueCounts(), (DueCounts{0, 0, 0, 0, 6}));

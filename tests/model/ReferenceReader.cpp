@@ -97,8 +97,10 @@ ReferenceResult referenceRead(std::string_view bytes, std::string_view prefix) {
         complete.push_back(holdsNumber(readTag("kartennr", t)) && holdsNumber(readTag("typnr", t)));
     }
     for (std::size_t a = 0; a < r.assignments.size(); ++a)
-        if (const auto& z = r.assignments[a]; complete[a] && z.kartennr >= 0 && static_cast<std::size_t>(z.kartennr) < r.cards.size() &&
-            z.typnr >= 0 && static_cast<std::size_t>(z.typnr) < r.types.size())
+        if (const auto& z = r.assignments[a];
+            complete[a] && z.kartennr >= 0 &&
+            static_cast<std::size_t>(z.kartennr) < r.cards.size() && z.typnr >= 0 &&
+            static_cast<std::size_t>(z.typnr) < r.types.size())
             r.cards[static_cast<std::size_t>(z.kartennr)].typ = static_cast<std::size_t>(z.typnr);
 
     std::string m = readTag("maxNumber", s);

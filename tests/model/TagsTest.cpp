@@ -1,5 +1,5 @@
-#include "model/TagScan.h"
 #include "model/Tags.h"
+#include "model/TagScan.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ TEST(Tags, ReadTagFindsExactNames) {
 }
 
 TEST(Tags, ReadTagList) {
-    std::string card = "<frage>a</frage><frage></frage><frage>b</frage><frage></frage><frage></frage>";
+    std::string card =
+        "<frage>a</frage><frage></frage><frage>b</frage><frage></frage><frage></frage>";
     EXPECT_EQ(readTagList("frage", card), (std::vector<std::string>{"a", "", "b", "", ""}));
     EXPECT_TRUE(readTagList("feld", card).empty());
     EXPECT_EQ(readTagList("f", "<f>1</f><f>2"), (std::vector<std::string>{"1", ""}));

@@ -26,8 +26,12 @@ void processEvents(std::chrono::milliseconds duration) {
     } while (std::chrono::steady_clock::now() < deadline);
 }
 
-ScriptedPrompter::ScriptedPrompter() { gui::setPrompter(this); }
-ScriptedPrompter::~ScriptedPrompter() { gui::setPrompter(nullptr); }
+ScriptedPrompter::ScriptedPrompter() {
+    gui::setPrompter(this);
+}
+ScriptedPrompter::~ScriptedPrompter() {
+    gui::setPrompter(nullptr);
+}
 
 std::vector<wxString> ScriptedPrompter::texts_of(const std::string& kind) const {
     std::vector<wxString> out;
@@ -58,11 +62,15 @@ int ScriptedPrompter::question(const wxString& text, const wxString& caption, lo
     return a;
 }
 
-void ScriptedPrompter::error(const wxString& text) { calls.push_back({"error", text, ""}); }
-void ScriptedPrompter::info(const wxString& text) { calls.push_back({"info", text, ""}); }
+void ScriptedPrompter::error(const wxString& text) {
+    calls.push_back({"error", text, ""});
+}
+void ScriptedPrompter::info(const wxString& text) {
+    calls.push_back({"info", text, ""});
+}
 
-wxString ScriptedPrompter::fileSelector(const wxString& message, const wxString&,
-                                        const wxString&, const wxString&, int flags, wxWindow*) {
+wxString ScriptedPrompter::fileSelector(const wxString& message, const wxString&, const wxString&,
+                                        const wxString&, int flags, wxWindow*) {
     calls.push_back({"file", message, "", flags});
     if (files.empty())
         return {};

@@ -35,9 +35,9 @@ public:
     };
 
     std::vector<Call> calls;
-    std::deque<int> answers;       // for question
-    std::deque<wxString> files;    // for fileSelector
-    std::deque<wxString> dirs;     // for dirSelector
+    std::deque<int> answers;                   // for question
+    std::deque<wxString> files;                // for fileSelector
+    std::deque<wxString> dirs;                 // for dirSelector
     std::deque<std::optional<wxString>> texts; // for textEntry
     int defaultAnswer = wxCANCEL;
 
