@@ -1,0 +1,69 @@
+#include "app/CardGridSizing.h"
+
+#include "gui/Encoding.h"
+#include "model/Kartei.h"
+
+#include <wx/dcclient.h>
+#include <wx/grid.h>
+
+#include <algorithm>
+
+namespace vokabrix::app {
+namespace {
+
+// How many of the longest texts of a column are measured: enough that a short
+// text of wide letters rarely outgrows the longest ones.
+constexpr std::size_t kMeasured = 16;
+constexpr int kCellPadding = 10;
+constexpr int kRowPadding = 6;
+
+const std::string& textOf(const Karte& card, int column) {
+    return column == 0 ? card.name : card.ueberschrift;
+}
+
+} // namespace
+
+std::vector<std::size_t> longestTexts(const Kartei& kartei, int column, std::size_t k) {
+    // (length, position) of the k longest, kept sorted longest first.
+    std::vector<std::pair<std::size_t, std::size_t>> best;
+    best.reserve(k + 1);
+    const auto& cards = kartei.cards();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const std::size_t len = textOf(cards[i], column).size();
+        if (best.size() == k && len <= best.back().first)
+            continue;
+        auto at = std::find_if(best.begin(), best.end(),
+                               [len](const auto& entry) { return entry.first < len; });
+        best.insert(at, {len, i});
+        if (best.size() > k)
+            best.pop_back();
+    }
+    std::vector<std::size_t> positions;
+    for (const auto& entry : best)
+        positions.push_back(entry.second);
+    return positions;
+}
+
+void fitCardGrid(wxGrid& grid, const Kartei& kartei) {
+    wxClientDC dc(grid.GetGridWindow());
+    dc.SetFont(grid.GetDefaultCellFont());
+
+    const int rowHeight = dc.GetCharHeight() + kRowPadding;
+    grid.SetDefaultRowSize(rowHeight, true);
+    grid.SetRowMinimalAcceptableHeight(rowHeight);
+
+    dc.SetFont(grid.GetLabelFont());
+    for (int col = 0; col < grid.GetNumberCols(); ++col) {
+        int width = dc.GetTextExtent(grid.GetColLabelValue(col)).GetWidth() + kCellPadding;
+        dc.SetFont(grid.GetDefaultCellFont());
+        for (std::size_t pos : longestTexts(kartei, col, kMeasured)) {
+            const wxString text = gui::fromCp1252(textOf(kartei.cards()[pos], col));
+            width = std::max(width, dc.GetTextExtent(text).GetWidth() + kCellPadding);
+        }
+        dc.SetFont(grid.GetLabelFont());
+        grid.SetColMinimalWidth(col, width);
+        grid.SetColSize(col, width);
+    }
+}
+
+} // namespace vokabrix::app

@@ -1,0 +1,38 @@
+#pragma once
+
+// Texts of the file commands.
+
+namespace vokabrix::app::texts {
+
+inline constexpr const wchar_t* kNewPrompt =
+    L"Wählen Sie einen Dateinamen und ein Verzeichnis für die neue Kartei:";
+inline constexpr const wchar_t* kLrnWildcard = L"Lernkarteien (*.lrn)|*.lrn";
+inline constexpr const wchar_t* kSubfolderFailed = L"Fehler beim Erstellen von ";
+inline constexpr const wchar_t* kAlreadyCardFile =
+    L"In diesem Verzeichnis ist schon eine Kartei, bitte wählen Sie ein anderes!";
+inline constexpr const wchar_t* kMediaFolderFailed =
+    L"Fehler beim Erstellen des Verzeichnisses, keine Schreibrechte?";
+inline constexpr const wchar_t* kSaveBeforeNew =
+    L"Die geöffnete Kartei hat ungespeicherte Änderungen. Vorher speichern?";
+
+inline constexpr const wchar_t* kOpenDiscards = L"Laden Löscht die aktuelle Kartei. Fortfahren? ";
+inline constexpr const wchar_t* kOpenPrompt = L"Wähle die Datei zum Laden aus:";
+inline constexpr const wchar_t* kOpenWildcard =
+    L"Lernkarteien (*.lrn)|*.lrn|Sicherheitskopien (*.bak)|*.bak";
+inline constexpr const wchar_t* kEmptyFileName = L"Leerer Dateiname!";
+
+inline constexpr const wchar_t* kMergeNeedsOpenFile =
+    L"Es muss eine Datei geöffnet sein, um eine weitere dazuladen zu können!";
+inline constexpr const wchar_t* kMergePrompt =
+    L"Wähle eine Lernkartei aus, die zur aktuellen dazugeladen werden soll!";
+inline constexpr const wchar_t* kPrefixPrompt = L"Gib ein Prefix für die dazuzuladende Datei ein! "
+                                                L"Dieses sollte nur aus Buchstaben bestehen!";
+inline constexpr const wchar_t* kCopySourceMissing = L" does not exist.  Can not copy directory.";
+
+inline constexpr const wchar_t* kFileNameEmpty = L"Der Dateiname ist leer!";
+inline constexpr const wchar_t* kBackupFailed =
+    L"Die Sicherheitskopie (.bak) konnte nicht angelegt werden!";
+
+inline constexpr const wchar_t* kSaveBeforeExit = L"Vor dem Beenden speichern?";
+
+} // namespace vokabrix::app::texts

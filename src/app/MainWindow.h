@@ -1,0 +1,169 @@
+#pragma once
+
+// The program's frame: owns the open card file, shows its cards in a grid with
+// the selected card's two sides beside it and a bar of due counts below, and
+// starts every command from its menu bar. The class is split over several
+// files, one per group of commands (MainWindow*.cpp, *Commands.cpp).
+
+#include "app/MainWindowIds.h"
+#include "app/RecentFileList.h"
+#include "model/Kartei.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+class wxGrid;
+class wxPanel;
+class wxScrolledWindow;
+class wxUpdateUIEvent;
+
+namespace vokabrix::statistics {
+class StatistikQuerbalken;
+class UebersichtPanel;
+} // namespace vokabrix::statistics
+
+namespace vokabrix::app {
+
+class CardGridTable;
+
+class lern_hauptfenster : public wxFrame {
+public:
+    explicit lern_hauptfenster(wxWindow* parent = nullptr, wxWindowID id = ids::kMainWindow,
+                               const wxString& title = "Vokabrix",
+                               const wxPoint& pos = wxDefaultPosition,
+                               const wxSize& size = wxSize(400, 300),
+                               long style = wxSYSTEM_MENU | wxRESIZE_BORDER | wxMINIMIZE_BOX |
+                                            wxMAXIMIZE_BOX | wxCLOSE_BOX | wxCAPTION);
+    ~lern_hauptfenster() override;
+
+    // --- state the commands share
+    Kartei& kartei() { return kartei_; }
+    const Kartei& kartei() const { return kartei_; }
+    const wxString& currentPath() const { return currentPath_; }
+    bool loaded() const { return loaded_; }
+    bool modified() const { return modified_; }
+    void setModified(bool modified) { modified_ = modified; }
+    std::int32_t nextCardNumber() const { return nextCardNumber_; }
+    void setNextCardNumber(std::int32_t n) { nextCardNumber_ = n; }
+    RecentFileList& recentFiles() { return recentFiles_; }
+
+    // --- file commands (MainWindowFileCommands.cpp)
+    // "Neu": asks for the path of a new card file and makes its folder.
+    void newCardFile();
+    // Opens a card file by path; a failed read still counts as open (empty).
+    void openCardFile(const wxString& path);
+    // Merges another card file under a prefix; true when it could be read.
+    bool mergeCardFile(const wxString& path);
+    // "Speichern": backup copy, then the card file. False when nothing was saved.
+    bool saveCardFile();
+
+    // --- card grid (MainWindowGrid.cpp)
+    void refreshGrid();
+    // The selected whole rows as one range (first, last); none when no row is
+    // selected or the selected rows are not one contiguous block.
+    std::optional<std::pair<int, int>> selectedRange() const;
+    bool hasSelectedRows() const;
+    // Shows the card of the grid's current row in the two card views.
+    void showSelectedCard();
+
+    // --- timer (MainWindowTimer.cpp): one tick refreshes the due bar.
+    void refreshDueBar();
+
+    // --- exit (MainWindowExit.cpp): writes the settings, asks about unsaved
+    // changes; false when the user chose to stay.
+    bool confirmExit();
+
+    // --- windows
+    wxGrid* grid() const { return grid_; }
+    wxPanel* mainPanel() const { return mainPanel_; }
+    statistics::StatistikQuerbalken* dueBar() const { return dueBar_; }
+    statistics::UebersichtPanel* overviewPanel() const { return overviewPanel_; }
+    wxWindow* frontView() const { return frontView_; }
+    wxWindow* backView() const { return backView_; }
+    wxTimer& timer() { return timer_; }
+
+private:
+    // construction
+    void createMenuBar();                    // MainWindowMenu.cpp
+    void bindCommands();                     // MainWindowMenu.cpp
+    void onUpdateUI(wxUpdateUIEvent& event); // MainWindowMenu.cpp
+    void createLayout();                     // MainWindowLayout.cpp
+    void createCardViews(wxScrolledWindow* front,
+                         wxScrolledWindow* back); // MainWindowCardViews.cpp
+    void showCardFileView();                      // MainWindowLayout.cpp
+    void buildOverview();                         // MainWindowTimer.cpp
+    void setCardFileTitle();
+
+    // "Datei"
+    void onNew(wxCommandEvent& event);
+    void onOpen(wxCommandEvent& event);
+    void onRecentFile(wxCommandEvent& event);
+    void onMerge(wxCommandEvent& event);
+    void onSave(wxCommandEvent& event);
+    void onExit(wxCommandEvent& event);
+    void onClose(wxCloseEvent& event);
+    bool askDiscardOpenCardFile();
+    bool askSaveBeforeNew();
+    bool copyFolder(const wxString& from, const wxString& to);
+
+    // "Bearbeiten" and "Karten" commands on the grid (GridCommands.cpp)
+    void onCut(wxCommandEvent& event);
+    void onCopy(wxCommandEvent& event);
+    void onPaste(wxCommandEvent& event);
+    void onEditDelete(wxCommandEvent& event);
+    void onCardsDelete(wxCommandEvent& event);
+    void onAddReversed(wxCommandEvent& event);
+
+    // Commands whose windows live elsewhere (CardCommands.cpp, LearningCommands.cpp,
+    // ZipCommands.cpp, LatexExportCommand.cpp)
+    void onEnterCards(wxCommandEvent& event);
+    void onEditCard(wxCommandEvent& event);
+    void onNewCloze(wxCommandEvent& event);
+    void onDictation(wxCommandEvent& event);
+    void onBrowse(wxCommandEvent& event);
+    void onLearnBoxes(wxCommandEvent& event);
+    void onLearnTime(wxCommandEvent& event);
+    void onZipOpen(wxCommandEvent& event);
+    void onZipMerge(wxCommandEvent& event);
+    void onZipSave(wxCommandEvent& event);
+    void onLatexSave(wxCommandEvent& event);
+
+    // "Einstellungen" (SettingsCommands.cpp)
+    void onOrder(wxCommandEvent& event);
+    void onResetTimeMethod(wxCommandEvent& event);
+    void onEntryOption(wxCommandEvent& event);
+
+    // "Statistik" (StatisticsCommands.cpp)
+    void onStatsTime(wxCommandEvent& event);
+    void onStatsTimeBar(wxCommandEvent& event);
+    void onStatsRecent(wxCommandEvent& event);
+
+    // "?" (HelpCommands.cpp)
+    void onHelp(wxCommandEvent& event);
+    void onAbout(wxCommandEvent& event);
+
+    Kartei kartei_;
+    wxString currentPath_;
+    bool loaded_ = false;
+    bool modified_ = false;
+    std::int32_t nextCardNumber_ = 1;
+    RecentFileList recentFiles_{9, true};
+    wxTimer timer_;
+
+    wxPanel* mainPanel_ = nullptr;
+    wxGrid* grid_ = nullptr;
+    CardGridTable* gridTable_ = nullptr; // owned by the grid
+    wxScrolledWindow* frontScroll_ = nullptr;
+    wxScrolledWindow* backScroll_ = nullptr;
+    // The two card views; placeholders until the card view panel is in place.
+    wxWindow* frontView_ = nullptr;
+    wxWindow* backView_ = nullptr;
+    statistics::StatistikQuerbalken* dueBar_ = nullptr;
+    statistics::UebersichtPanel* overviewPanel_ = nullptr;
+};
+
+} // namespace vokabrix::app

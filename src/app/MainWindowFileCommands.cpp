@@ -1,0 +1,244 @@
+// "Neu", "Laden", the recent-file items, "Dazuladen" and "Speichern".
+
+#include "app/DefaultTex.h"
+#include "app/FileCommandTexts.h"
+#include "app/FolderCopy.h"
+#include "app/MainWindow.h"
+#include "gui/Encoding.h"
+#include "gui/Prompter.h"
+#include "model/MediaPaths.h"
+#include "model/Messages.h"
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/panel.h>
+#include <wx/textdlg.h>
+
+#include <filesystem>
+#include <limits>
+
+namespace vokabrix::app {
+namespace fs = std::filesystem;
+namespace {
+
+gui::Prompter& ask() {
+    return gui::prompter();
+}
+
+bool folderHasEntries(const wxString& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(gui::pathFromWx(folder), ec);
+    return !ec && it != fs::directory_iterator();
+}
+
+bool entryExists(const wxString& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(gui::pathFromWx(path), ec));
+}
+
+// The folder part of a card file path: the text before the last "/"; "" when
+// there is none.
+wxString folderOf(const wxString& path) {
+    const int slash = path.Find('/', true);
+    if (slash == wxNOT_FOUND)
+        return {};
+    return slash == 0 ? wxString("/") : path.Left(slash);
+}
+
+// A merge prefix becomes a folder name and the start of card names: it must be
+// a plain name that Windows-1252 can hold, and not taken yet.
+bool usablePrefix(const wxString& prefix) {
+    if (prefix.empty())
+        return false;
+    wxString unrepresentable;
+    gui::toCp1252(prefix, &unrepresentable);
+    if (!unrepresentable.empty() || !isPlainFolderName(gui::pathFromWx(prefix)))
+        return false;
+    return !entryExists(wxGetCwd() + "/" + prefix);
+}
+
+} // namespace
+
+bool lern_hauptfenster::askSaveBeforeNew() {
+    if (!modified_ || currentPath_.empty())
+        return true;
+    const int answer = ask().question(texts::kSaveBeforeNew, "Frage:", wxYES_NO | wxCANCEL, this);
+    if (answer == wxCANCEL)
+        return false;
+    return answer != wxYES || saveCardFile();
+}
+
+void lern_hauptfenster::onNew(wxCommandEvent&) {
+    newCardFile();
+}
+
+void lern_hauptfenster::newCardFile() {
+    if (!askSaveBeforeNew())
+        return;
+    loaded_ = false;
+    const wxString chosen = ask().fileSelector(texts::kNewPrompt, wxEmptyString, wxEmptyString,
+                                               texts::kLrnWildcard, wxFD_SAVE, nullptr);
+    if (chosen.empty())
+        return;
+    wxFileName file(chosen);
+    if (!file.HasExt())
+        file.SetExt("lrn");
+    const wxString folder = file.GetPath();
+    if (!wxSetWorkingDirectory(folder)) {
+        ask().error(texts::kMediaFolderFailed);
+        return;
+    }
+    wxString path = file.GetFullPath();
+    if (folderHasEntries(folder)) {
+        const wxString name = file.GetName();
+        if (!wxMkdir(name) || !wxSetWorkingDirectory(name)) {
+            ask().error(texts::kSubfolderFailed + name);
+            return;
+        }
+        path = folder + "/" + name + "/" + file.GetFullName();
+    }
+    if (wxDirExists("bitmaps")) {
+        ask().error(texts::kAlreadyCardFile);
+        return;
+    }
+    for (std::string_view media : kMediaFolders) {
+        if (!wxMkdir(wxString::FromUTF8(media.data(), media.size()))) {
+            ask().error(texts::kMediaFolderFailed);
+            return;
+        }
+    }
+    // Rendering LaTeX sides needs the frame in the card file folder.
+    writeDefaultTex(gui::pathFromWx(wxGetCwd()));
+
+    showCardFileView();
+    kartei_.clear();
+    nextCardNumber_ = 1;
+    currentPath_ = path;
+    setCardFileTitle();
+    refreshGrid();
+    loaded_ = true;
+    recentFiles_.add(path);
+}
+
+bool lern_hauptfenster::askDiscardOpenCardFile() {
+    return currentPath_.empty() ||
+           ask().question(texts::kOpenDiscards, "Achtung!", wxYES_NO, this) == wxYES;
+}
+
+void lern_hauptfenster::onOpen(wxCommandEvent&) {
+    if (!askDiscardOpenCardFile())
+        return;
+    const wxString path = ask().fileSelector(texts::kOpenPrompt, wxEmptyString, wxEmptyString,
+                                             texts::kOpenWildcard, wxFD_OPEN, nullptr);
+    if (!path.empty())
+        openCardFile(path);
+    Refresh();
+    Update();
+}
+
+void lern_hauptfenster::onRecentFile(wxCommandEvent& event) {
+    if (!askDiscardOpenCardFile())
+        return;
+    openCardFile(recentFiles_.entryAt(static_cast<std::size_t>(event.GetId() - ids::kRecentFirst)));
+}
+
+void lern_hauptfenster::openCardFile(const wxString& path) {
+    showCardFileView();
+    if (path.empty()) {
+        ask().error(texts::kEmptyFileName);
+        return;
+    }
+    kartei_.clear();
+    if (!kartei_.load(gui::pathFromWx(path)))
+        ask().error(messages::kLoadFailed);
+    currentPath_ = path;
+    const wxString folder = folderOf(path);
+    if (!folder.empty())
+        wxSetWorkingDirectory(folder);
+    setCardFileTitle();
+    const std::int32_t max = kartei_.maxNumber();
+    nextCardNumber_ = max < std::numeric_limits<std::int32_t>::max() ? max + 1 : max;
+    recentFiles_.add(path);
+    refreshGrid();
+    loaded_ = true;
+    Layout();
+    mainPanel_->Layout();
+}
+
+void lern_hauptfenster::onMerge(wxCommandEvent&) {
+    modified_ = true;
+    if (currentPath_.empty()) {
+        ask().error(texts::kMergeNeedsOpenFile);
+        return;
+    }
+    const wxString path = ask().fileSelector(texts::kMergePrompt, wxEmptyString, wxEmptyString,
+                                             "*.*", wxFD_OPEN, nullptr);
+    if (!path.empty())
+        mergeCardFile(path);
+    else
+        ask().error(texts::kEmptyFileName);
+    refreshGrid();
+}
+
+bool lern_hauptfenster::mergeCardFile(const wxString& path) {
+    const wxFileName file(path);
+    wxString prefix = file.GetName();
+    // Cancel gives an empty answer, which is asked again: the merge goes on
+    // only with a usable prefix.
+    while (!usablePrefix(prefix))
+        prefix =
+            ask()
+                .textEntry(texts::kPrefixPrompt, wxGetTextFromUserPromptStr, wxEmptyString, nullptr)
+                .value_or(wxString());
+    if (!wxMkdir(prefix)) {
+        ask().error(texts::kSubfolderFailed + prefix);
+        return false;
+    }
+    copyFolder(file.GetPath(), wxGetCwd() + "/" + prefix);
+    if (!kartei_.load(gui::pathFromWx(path), gui::toCp1252(prefix))) {
+        ask().error(messages::kLoadFailed);
+        return false;
+    }
+    return true;
+}
+
+bool lern_hauptfenster::copyFolder(const wxString& from, const wxString& to) {
+    wxString source = from;
+    if (!source.EndsWith("/"))
+        source += "/";
+    wxString target = to;
+    if (!target.EndsWith("/"))
+        target += "/";
+    if (!copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target))) {
+        ask().error(source + texts::kCopySourceMissing);
+        return false;
+    }
+    return true;
+}
+
+void lern_hauptfenster::onSave(wxCommandEvent&) {
+    saveCardFile();
+}
+
+bool lern_hauptfenster::saveCardFile() {
+    if (currentPath_.empty()) {
+        ask().error(texts::kFileNameEmpty);
+        modified_ = false;
+        return false;
+    }
+    const std::string path = gui::pathFromWx(currentPath_);
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec) &&
+        !fs::copy_file(path, path + ".bak", fs::copy_options::overwrite_existing, ec))
+        ask().error(texts::kBackupFailed);
+    if (!kartei_.save(path)) {
+        // The changes are still only in memory: the mark stays.
+        ask().error(messages::kSaveFailed);
+        return false;
+    }
+    modified_ = false;
+    return true;
+}
+
+} // namespace vokabrix::app

@@ -1,0 +1,78 @@
+#include "app/CardGridTable.h"
+#include "app/MainWindow.h"
+#include "statistics/StatistikQuerbalken.h"
+#include "statistics/UebersichtPanel.h"
+
+#include <wx/grid.h>
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+
+namespace vokabrix::app {
+namespace {
+
+wxScrolledWindow* newSideScroll(wxWindow* parent, wxWindowID id) {
+    auto* scroll = new wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+                                        wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    scroll->SetScrollRate(1, 1);
+    scroll->SetSizer(new wxBoxSizer(wxHORIZONTAL));
+    return scroll;
+}
+
+} // namespace
+
+void lern_hauptfenster::createLayout() {
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    SetSizer(top);
+
+    mainPanel_ =
+        new wxPanel(this, ids::kMainPanel, wxDefaultPosition, wxSize(100, 80), wxTAB_TRAVERSAL);
+    top->Add(mainPanel_, wxSizerFlags(1).Expand());
+    auto* panelSizer = new wxBoxSizer(wxVERTICAL);
+    mainPanel_->SetSizer(panelSizer);
+
+    auto* cardRow = new wxBoxSizer(wxHORIZONTAL);
+    panelSizer->Add(cardRow, wxSizerFlags(1).Expand().Border(wxALL, 5));
+
+    grid_ = new wxGrid(mainPanel_, ids::kCardGrid, wxDefaultPosition, wxSize(200, 150),
+                       wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    gridTable_ = new CardGridTable(kartei_, 5);
+    grid_->SetTable(gridTable_, true, wxGrid::wxGridSelectCells);
+    grid_->SetDefaultColSize(50);
+    grid_->SetDefaultRowSize(25);
+    grid_->SetColLabelSize(25);
+    grid_->SetRowLabelSize(50);
+    // The cells show the cards; an edited cell would change nothing.
+    grid_->EnableEditing(false);
+    cardRow->Add(grid_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    grid_->Bind(wxEVT_GRID_SELECT_CELL, [this](wxGridEvent& event) {
+        event.Skip();
+        CallAfter(&lern_hauptfenster::showSelectedCard);
+    });
+
+    auto* sideColumn = new wxBoxSizer(wxVERTICAL);
+    cardRow->Add(sideColumn, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    frontScroll_ = newSideScroll(mainPanel_, ids::kFrontScroll);
+    sideColumn->Add(frontScroll_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    backScroll_ = newSideScroll(mainPanel_, ids::kBackScroll);
+    sideColumn->Add(backScroll_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    createCardViews(frontScroll_, backScroll_);
+
+    dueBar_ = new statistics::StatistikQuerbalken(mainPanel_, ids::kDueBar, wxDefaultPosition,
+                                                  wxDefaultSize, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+    dueBar_->SetMinSize(wxSize(-1, 20));
+    panelSizer->Add(dueBar_, wxSizerFlags(0).Expand().Border(wxALL, 5));
+
+    overviewPanel_ = new statistics::UebersichtPanel(this, ids::kOverviewPanel, wxDefaultPosition,
+                                                     wxDefaultSize, wxTAB_TRAVERSAL);
+    top->Add(overviewPanel_, wxSizerFlags(1).Expand());
+}
+
+void lern_hauptfenster::showCardFileView() {
+    mainPanel_->Show();
+    overviewPanel_->Hide();
+    Layout();
+    mainPanel_->Layout();
+}
+
+} // namespace vokabrix::app

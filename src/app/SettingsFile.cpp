@@ -1,0 +1,15 @@
+#include "app/SettingsFile.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+namespace vokabrix::app {
+
+wxString settingsFilePath() {
+    wxString base;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &base) || !wxFileName(base).IsAbsolute())
+        base = wxGetHomeDir() + "/.config";
+    return base + "/vokabrix/Vokabrix.ini";
+}
+
+} // namespace vokabrix::app

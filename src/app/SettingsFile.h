@@ -1,0 +1,11 @@
+#pragma once
+
+#include <wx/string.h>
+
+namespace vokabrix::app {
+
+// Full path of "Vokabrix.ini": $XDG_CONFIG_HOME/vokabrix when that is an
+// absolute path, else ~/.config/vokabrix.
+wxString settingsFilePath();
+
+} // namespace vokabrix::app
