@@ -1,6 +1,7 @@
 // vokabrix-cli: the card file model without windows, for scripts.
 
 #include "cli/Commands.h"
+#include "cli/LearningCommands.h"
 
 #include <cstdio>
 #include <string>
@@ -8,5 +9,6 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    vokabrix::cli::registerLearningCommands();
     return vokabrix::cli::run(args, stdout, stderr);
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+// Windows-1252 <-> UTF-8 without a toolkit, for messages and the command line.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vokabrix {
+
+// Every byte maps to one character; the five bytes the code page leaves free map
+// to the control characters of the same value.
+std::string cp1252ToUtf8(std::string_view bytes);
+
+// Nothing when the text is not valid UTF-8 or holds a character that Windows-1252
+// cannot hold.
+std::optional<std::string> utf8ToCp1252(std::string_view text);
+
+} // namespace vokabrix
