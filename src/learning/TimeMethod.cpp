@@ -77,10 +77,29 @@ std::vector<OrderedCard> timeMethodOrder(const Kartei& kartei, Millis now, Rando
 std::optional<TimePick> pickTimeMethodCard(const Kartei& kartei, Millis now, Random& random) {
     if (kartei.empty())
         return std::nullopt;
-    const auto order = timeMethodOrder(kartei, now, random);
-    const bool any =
-        std::any_of(order.begin(), order.end(), [](const OrderedCard& c) { return c.available; });
-    return TimePick{order.front().position, any};
+    // Only the first card of the order is needed: one pass finds it. The new cards
+    // are still put in order and shuffled, so that the generator advances exactly
+    // as with the whole order.
+    const auto& cards = kartei.cards();
+    const bool shuffled = kartei.randomOrder();
+    std::vector<TimeOrderKey> newCards;
+    TimeOrderKey first = timeOrderKey(cards[0], 0, now);
+    bool any = false;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const TimeOrderKey key = i == 0 ? first : timeOrderKey(cards[i], i, now);
+        any = any || key.group == 3 || key.value < now;
+        if (key < first)
+            first = key;
+        if (shuffled && key.group == 3)
+            newCards.push_back(key);
+    }
+    if (newCards.size() >= 2) {
+        std::sort(newCards.begin(), newCards.end());
+        shuffle(newCards.begin(), newCards.end(), random);
+        if (first.group == 3)
+            first = newCards.front();
+    }
+    return TimePick{first.position, any};
 }
 
 bool answeredInTime(const Karte& card, Millis turnStart, Millis frontClosed) {

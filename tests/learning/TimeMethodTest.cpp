@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -205,4 +206,37 @@ TEST(TimeMethod, QuickCardLimit) {
         EXPECT_EQ(answeredInTime(card, tNow, tNow + c.elapsed), c.inTime) << c.elapsed;
     }
     EXPECT_FALSE(answeredInTime(CardBuilder().quick(), INT64_MIN, INT64_MAX));
+}
+
+TEST(TimeMethod, PickIsTheFirstCardOfTheOrder) {
+    // Random card files, the pick against the whole order, with the same generator
+    // state afterwards.
+    std::mt19937 gen(5);
+    for (int round = 0; round < 300; ++round) {
+        Kartei kartei;
+        const int count = 1 + static_cast<int>(gen() % 12);
+        for (int i = 0; i < count; ++i) {
+            CardBuilder card;
+            const int answers = static_cast<int>(gen() % 4);
+            Millis at = tNow - static_cast<Millis>(gen() % 20) * kMinute;
+            for (int a = 0; a < answers; ++a, at += kMinute)
+                card.answer(at, gen() % 3 == 0 ? 0 : 100);
+            kartei.addCard(card);
+        }
+        kartei.setRandomOrder(round % 2 == 1);
+        Random forOrder;
+        Random forPick;
+        for (int skip = round % 5; skip > 0; --skip) {
+            forOrder.next();
+            forPick.next();
+        }
+        const auto order = timeMethodOrder(kartei, tNow, forOrder);
+        const auto pick = pickTimeMethodCard(kartei, tNow, forPick);
+        ASSERT_TRUE(pick);
+        EXPECT_EQ(pick->position, order.front().position) << round;
+        EXPECT_EQ(pick->anyAvailable, std::any_of(order.begin(), order.end(),
+                                                  [](const OrderedCard& c) { return c.available; }))
+            << round;
+        EXPECT_EQ(forPick.state(), forOrder.state()) << round;
+    }
 }
