@@ -385,6 +385,20 @@ TEST(KarteiFile, WrittenFilesWithSmallDamageReadAsThePlainReaderReadsThem) {
     }
 }
 
+TEST(KarteiFile, HugeSingleLines) {
+    const std::string big(100 * 1024 * 1024, 'x');
+    Kartei k;
+    k.loadFromBytes("<karte><name>" + big + "</name><frage>" + big + "</karte>");
+    ASSERT_EQ(k.size(), 1u);
+    EXPECT_EQ(k.cards()[0].name.size(), big.size());
+    EXPECT_EQ(k.cards()[0].frage, (std::vector<std::string>{""}));
+
+    // Every byte a tag opener: nothing to find, nothing to keep.
+    Kartei angles;
+    angles.loadFromBytes(std::string(100 * 1024 * 1024, '<'));
+    EXPECT_TRUE(angles.empty());
+}
+
 TEST(KarteiFile, AgreesWithAPlainReaderOnRandomText) {
     // Fragments of card file syntax shuffled together: well-formed, damaged and nested.
     const std::vector<std::string> pieces = {"<karte>",
@@ -439,7 +453,10 @@ TEST(KarteiFile, AgreesWithAPlainReaderOnRandomText) {
                                              "<latex>",
                                              "</latex>",
                                              "<latexHinten>",
-                                             "</latexHinten>"};
+                                             "</latexHinten>",
+                                             std::string(1, '\0'),
+                                             "99999999999999999999999",
+                                             "\xff"};
     std::mt19937 rng(42);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
