@@ -12,6 +12,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/textdlg.h>
 
@@ -24,6 +25,17 @@ namespace {
 
 gui::Prompter& ask() {
     return gui::prompter();
+}
+
+// The commands report failures with their own messages, not the toolkit's.
+bool changeDirectory(const wxString& folder) {
+    wxLogNull quiet;
+    return wxSetWorkingDirectory(folder);
+}
+
+bool makeDirectory(const wxString& folder) {
+    wxLogNull quiet;
+    return wxMkdir(folder);
 }
 
 bool folderHasEntries(const wxString& folder) {
@@ -85,14 +97,14 @@ void lern_hauptfenster::newCardFile() {
     if (!file.HasExt())
         file.SetExt("lrn");
     const wxString folder = file.GetPath();
-    if (!wxSetWorkingDirectory(folder)) {
+    if (!changeDirectory(folder)) {
         ask().error(texts::kMediaFolderFailed);
         return;
     }
     wxString path = file.GetFullPath();
     if (folderHasEntries(folder)) {
         const wxString name = file.GetName();
-        if (!wxMkdir(name) || !wxSetWorkingDirectory(name)) {
+        if (!makeDirectory(name) || !changeDirectory(name)) {
             ask().error(texts::kSubfolderFailed + name);
             return;
         }
@@ -103,7 +115,7 @@ void lern_hauptfenster::newCardFile() {
         return;
     }
     for (std::string_view media : kMediaFolders) {
-        if (!wxMkdir(wxString::FromUTF8(media.data(), media.size()))) {
+        if (!makeDirectory(wxString::FromUTF8(media.data(), media.size()))) {
             ask().error(texts::kMediaFolderFailed);
             return;
         }
@@ -155,7 +167,7 @@ void lern_hauptfenster::openCardFile(const wxString& path) {
     currentPath_ = path;
     const wxString folder = folderOf(path);
     if (!folder.empty())
-        wxSetWorkingDirectory(folder);
+        changeDirectory(folder);
     setCardFileTitle();
     const std::int32_t max = kartei_.maxNumber();
     nextCardNumber_ = max < std::numeric_limits<std::int32_t>::max() ? max + 1 : max;
@@ -191,7 +203,7 @@ bool lern_hauptfenster::mergeCardFile(const wxString& path) {
             ask()
                 .textEntry(texts::kPrefixPrompt, wxGetTextFromUserPromptStr, wxEmptyString, nullptr)
                 .value_or(wxString());
-    if (!wxMkdir(prefix)) {
+    if (!makeDirectory(prefix)) {
         ask().error(texts::kSubfolderFailed + prefix);
         return false;
     }

@@ -1,0 +1,286 @@
+// "Neu", "Laden", "Dazuladen", "Speichern" and the exit question.
+
+#include "MainWindowFixture.h"
+
+#include "app/DefaultTex.h"
+#include "model/Kartei.h"
+
+#include <wx/filefn.h>
+#include <wx/grid.h>
+
+#include <fstream>
+
+namespace vokabrix::test {
+namespace {
+
+namespace ids = app::ids;
+
+const wxString kNewPrompt = L"Wählen Sie einen Dateinamen und ein Verzeichnis für die neue Kartei:";
+const wxString kPrefixPrompt = L"Gib ein Prefix für die dazuzuladende Datei ein! Dieses sollte "
+                               L"nur aus Buchstaben bestehen!";
+
+class FileCommandsTest : public MainWindowFixture {
+protected:
+    fs::path cwd() { return fs::path(wxGetCwd().utf8_string()); }
+    bool isCardFileFolder(const fs::path& folder) {
+        for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
+            if (!fs::is_directory(folder / sub))
+                return false;
+        return true;
+    }
+};
+
+TEST_F(FileCommandsTest, NewInAnEmptyFolderMakesTheCardFileThere) {
+    const fs::path d = root_ / "D";
+    fs::create_directories(d);
+    prompter_.files = {wx(d / "Vok.lrn")};
+    command(ids::kNew);
+
+    EXPECT_TRUE(isCardFileFolder(d));
+    EXPECT_EQ(readFile(d / "default.tex"), std::string(app::defaultTexContent()));
+    EXPECT_FALSE(fs::exists(d / "Vok.lrn")) << "the first save writes it";
+    EXPECT_EQ(window().currentPath(), wx(d / "Vok.lrn"));
+    EXPECT_EQ(window().GetTitle(), "Vokabrix: " + wx(d / "Vok.lrn"));
+    EXPECT_EQ(cwd(), d);
+    EXPECT_TRUE(window().loaded());
+    EXPECT_EQ(window().nextCardNumber(), 1);
+    EXPECT_EQ(window().recentFiles().entryAt(0), wx(d / "Vok.lrn"));
+    EXPECT_TRUE(window().mainPanel()->IsShown());
+    EXPECT_EQ(prompter_.texts_of("file"), std::vector<wxString>{kNewPrompt});
+}
+
+TEST_F(FileCommandsTest, NewInANonEmptyFolderMakesASubFolder) {
+    struct Case {
+        const char* name;
+        const char* existing; // what the folder holds already
+        const char* chosen;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"any file", "notiz.txt", "Vok.lrn", "Vok/Vok.lrn"},
+        {"another card file", "bitmaps", "Vok.lrn", "Vok/Vok.lrn"},
+        {"hidden entry", ".versteckt", "Vok.lrn", "Vok/Vok.lrn"},
+        {"no extension given", "notiz.txt", "Vok", "Vok/Vok.lrn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path d = root_ / c.name;
+        fs::create_directories(d / c.existing);
+        prompter_.files = {wx(d / c.chosen)};
+        command(ids::kNew);
+        EXPECT_EQ(window().currentPath(), wx(d / c.expected));
+        EXPECT_TRUE(isCardFileFolder(d / "Vok"));
+        EXPECT_EQ(cwd(), d / "Vok");
+    }
+}
+
+TEST_F(FileCommandsTest, NewFailuresAndCancelLeaveNoCardFileLoaded) {
+    const fs::path d = root_ / "D";
+    fs::create_directories(d / "Vok"); // the sub-folder cannot be made
+    prompter_.files = {wx(d / "Vok.lrn")};
+    command(ids::kNew);
+    EXPECT_EQ(prompter_.texts_of("error"), std::vector<wxString>{"Fehler beim Erstellen von Vok"});
+    EXPECT_FALSE(window().loaded());
+    EXPECT_EQ(window().currentPath(), "");
+
+    const fs::path open = root_ / "open" / "open.lrn";
+    ASSERT_TRUE(writeCardFile(open, {"1"}));
+    window().openCardFile(wx(open));
+    EXPECT_TRUE(window().loaded());
+    command(ids::kNew); // cancelled
+    EXPECT_FALSE(window().loaded());
+    EXPECT_EQ(window().currentPath(), wx(open));
+    EXPECT_FALSE(enabled(ids::kMerge));
+}
+
+TEST_F(FileCommandsTest, NewAsksToSaveUnsavedChangesFirst) {
+    const fs::path open = root_ / "open" / "open.lrn";
+    ASSERT_TRUE(writeCardFile(open, {"1"}));
+    window().openCardFile(wx(open));
+    window().kartei().addCard(CardBuilder().name("2"));
+    window().setModified(true);
+
+    prompter_.answers = {wxCANCEL};
+    command(ids::kNew);
+    EXPECT_TRUE(prompter_.texts_of("file").empty());
+    EXPECT_TRUE(window().loaded());
+
+    prompter_.answers = {wxYES};
+    command(ids::kNew); // saved, then the selector is cancelled
+    Kartei saved;
+    ASSERT_TRUE(saved.load(open.string()));
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_FALSE(window().modified());
+}
+
+TEST_F(FileCommandsTest, OpeningAMissingFileCountsAsOpenAndEmpty) {
+    const fs::path missing = root_ / "weg" / "fehlt.lrn";
+    fs::create_directories(missing.parent_path());
+    prompter_.files = {wx(missing)};
+    command(ids::kOpen);
+
+    EXPECT_EQ(prompter_.texts_of("error"),
+              std::vector<wxString>{"Die Datei konnte nicht geladen werden!"});
+    EXPECT_EQ(window().GetTitle(), "Vokabrix: " + wx(missing));
+    EXPECT_EQ(window().recentFiles().entryAt(0), wx(missing));
+    EXPECT_TRUE(window().loaded());
+    EXPECT_EQ(cwd(), missing.parent_path());
+    EXPECT_EQ(gridColumn(0), std::vector<wxString>(5, ""));
+    EXPECT_TRUE(prompter_.texts_of("question").empty()) << "nothing was open before";
+}
+
+TEST_F(FileCommandsTest, OpenReadsTheCardFileAndAnsweringNoChangesNothing) {
+    const fs::path a = root_ / "a" / "a.lrn";
+    ASSERT_TRUE(writeCardFile(a, {"1", "2", "3"}));
+    prompter_.files = {wx(a)};
+    command(ids::kOpen);
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(window().nextCardNumber(), 4); // maxNumber + 1
+    window().setModified(true);
+
+    prompter_.answers = {wxNO};
+    prompter_.files = {wx(root_ / "other.lrn")};
+    command(ids::kOpen);
+    EXPECT_EQ(window().currentPath(), wx(a));
+    EXPECT_EQ(prompter_.files.size(), 1u) << "no selector after No";
+    EXPECT_TRUE(window().modified());
+
+    window().openCardFile("");
+    EXPECT_TRUE(prompter_.saw("Leerer Dateiname!"));
+}
+
+TEST_F(FileCommandsTest, MergeAsksForAFreePrefixAndCopiesTheOtherFolder) {
+    const fs::path own = root_ / "own" / "own.lrn";
+    ASSERT_TRUE(writeCardFile(own, {"1"}));
+    const fs::path other = root_ / "other" / "x.lrn";
+    Kartei x;
+    x.addCard(CardBuilder().name("7").front("bitmaps/7bild1.png"));
+    fs::create_directories(other.parent_path() / "bitmaps");
+    ASSERT_TRUE(x.save(other.string()));
+    std::ofstream(other.parent_path() / "bitmaps" / "7bild1.png") << "png";
+    fs::create_directories(own.parent_path() / "x"); // clashes with the file's name
+
+    window().openCardFile(wx(own));
+    prompter_.files = {wx(other)};
+    prompter_.texts = {std::nullopt, wxString("x"), wxString("../y"), wxString("y")};
+    command(ids::kMerge);
+
+    EXPECT_EQ(prompter_.texts_of("text"), std::vector<wxString>(4, kPrefixPrompt));
+    EXPECT_TRUE(window().modified());
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "y7"}));
+    EXPECT_EQ(window().kartei().cardAt(1)->bildVorne, "y/bitmaps/7bild1.png");
+    EXPECT_EQ(readFile(own.parent_path() / "y" / "bitmaps" / "7bild1.png"), "png");
+    EXPECT_TRUE(fs::exists(own.parent_path() / "y" / "x.lrn"));
+    EXPECT_EQ(gridColumn(0), (std::vector<wxString>{"1", "y7"}));
+    EXPECT_EQ(window().nextCardNumber(), 2) << "a merge keeps the number";
+}
+
+TEST_F(FileCommandsTest, MergingFromTheOwnFolderDoesNotCopyTheFolderIntoItself) {
+    const fs::path own = root_ / "own" / "own.lrn";
+    ASSERT_TRUE(writeCardFile(own, {"1", "2"}));
+    fs::create_directories(own.parent_path() / "bitmaps" / "tief");
+    window().openCardFile(wx(own));
+
+    EXPECT_TRUE(window().mergeCardFile(wx(own))); // prefix "own" is free
+    const fs::path copy = own.parent_path() / "own";
+    EXPECT_TRUE(fs::exists(copy / "own.lrn"));
+    EXPECT_TRUE(fs::is_directory(copy / "bitmaps" / "tief"));
+    EXPECT_FALSE(fs::exists(copy / "own"));
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2", "own1", "own2"}));
+}
+
+TEST_F(FileCommandsTest, MergeErrors) {
+    command(ids::kMerge);
+    EXPECT_EQ(prompter_.texts_of("error"),
+              std::vector<wxString>{
+                  L"Es muss eine Datei geöffnet sein, um eine weitere dazuladen zu können!"});
+    EXPECT_TRUE(window().modified()) << "set before the check";
+
+    const fs::path own = root_ / "own" / "own.lrn";
+    ASSERT_TRUE(writeCardFile(own, {"1"}));
+    window().openCardFile(wx(own));
+    prompter_.calls.clear();
+    command(ids::kMerge); // selector cancelled
+    EXPECT_EQ(prompter_.texts_of("error"), std::vector<wxString>{"Leerer Dateiname!"});
+
+    prompter_.calls.clear();
+    EXPECT_FALSE(window().mergeCardFile(wx(root_ / "nirgends" / "n.lrn")));
+    EXPECT_EQ(prompter_.texts_of("error"),
+              (std::vector<wxString>{wx(root_ / "nirgends") +
+                                         "/ does not exist.  Can not copy directory.",
+                                     "Die Datei konnte nicht geladen werden!"}));
+}
+
+TEST_F(FileCommandsTest, SavingTwiceKeepsTheContentBeforeTheSecondSaveAsBackup) {
+    const fs::path d = root_ / "D";
+    fs::create_directories(d);
+    prompter_.files = {wx(d / "Vok.lrn")};
+    command(ids::kNew);
+    window().kartei().addCard(CardBuilder().name("1"));
+    window().setModified(true);
+    command(ids::kSave);
+    EXPECT_FALSE(window().modified());
+    EXPECT_FALSE(fs::exists(d / "Vok.lrn.bak"));
+    const std::string first = readFile(d / "Vok.lrn");
+
+    window().kartei().addCard(CardBuilder().name("2"));
+    command(ids::kSave);
+    EXPECT_EQ(readFile(d / "Vok.lrn.bak"), first);
+    EXPECT_NE(readFile(d / "Vok.lrn"), first);
+    EXPECT_TRUE(prompter_.texts_of("error").empty());
+}
+
+TEST_F(FileCommandsTest, AFailedSaveKeepsTheModifiedMark) {
+    const fs::path gone = root_ / "gone" / "g.lrn";
+    ASSERT_TRUE(writeCardFile(gone, {"1"}));
+    window().openCardFile(wx(gone));
+    wxSetWorkingDirectory(wx(root_));
+    fs::remove_all(gone.parent_path());
+    window().setModified(true);
+
+    EXPECT_FALSE(window().saveCardFile());
+    EXPECT_EQ(prompter_.texts_of("error"),
+              std::vector<wxString>{"Die Datei konnte nicht gespeichert werden!"});
+    EXPECT_TRUE(window().modified());
+
+    // The exit stays when the save it asked for failed.
+    prompter_.answers = {wxYES};
+    EXPECT_FALSE(window().confirmExit());
+}
+
+TEST_F(FileCommandsTest, ExitWithCancelStaysAndHasWrittenTheSettings) {
+    window().setModified(true);
+    prompter_.answers = {wxCANCEL};
+    EXPECT_FALSE(window().Close());
+    EXPECT_TRUE(window().IsShown());
+    EXPECT_TRUE(fs::exists(settings_));
+    ASSERT_EQ(prompter_.calls.size(), 1u);
+    EXPECT_EQ(prompter_.calls[0].text, "Vor dem Beenden speichern?");
+    EXPECT_EQ(prompter_.calls[0].caption, "Frage:");
+    EXPECT_EQ(prompter_.calls[0].style & (wxYES_NO | wxCANCEL), wxYES_NO | wxCANCEL);
+    EXPECT_TRUE(window().modified());
+
+    prompter_.answers = {wxNO};
+    EXPECT_TRUE(window().confirmExit());
+    window().setModified(false);
+    prompter_.calls.clear();
+    EXPECT_TRUE(window().confirmExit());
+    EXPECT_TRUE(prompter_.calls.empty()) << "nothing to ask without changes";
+}
+
+TEST_F(FileCommandsTest, ExitWithYesSaves) {
+    const fs::path f = root_ / "f" / "f.lrn";
+    ASSERT_TRUE(writeCardFile(f, {"1"}));
+    window().openCardFile(wx(f));
+    window().kartei().addCard(CardBuilder().name("2"));
+    window().setModified(true);
+    prompter_.answers = {wxYES};
+    EXPECT_TRUE(window().confirmExit());
+    Kartei saved;
+    ASSERT_TRUE(saved.load(f.string()));
+    EXPECT_EQ(saved.size(), 2u);
+    EXPECT_TRUE(fs::exists(root_ / "f" / "f.lrn.bak"));
+}
+
+} // namespace
+} // namespace vokabrix::test

@@ -1,0 +1,144 @@
+// The card grid: refresh rules and the commands on selected rows.
+
+#include "MainWindowFixture.h"
+
+#include "statistics/StatistikQuerbalken.h"
+
+#include <wx/dcclient.h>
+#include <wx/grid.h>
+
+namespace vokabrix::test {
+namespace {
+
+namespace ids = app::ids;
+
+class GridTest : public MainWindowFixture {
+protected:
+    void open(const std::vector<std::string>& names) {
+        const fs::path file = root_ / ("k" + std::to_string(++files_)) / "k.lrn";
+        ASSERT_TRUE(writeCardFile(file, names));
+        window().openCardFile(wx(file));
+    }
+    void selectRows(std::initializer_list<int> rows) {
+        window().grid()->ClearSelection();
+        for (int r : rows)
+            window().grid()->SelectRow(r, true);
+    }
+    std::vector<wxString> names(std::initializer_list<const char*> list) {
+        return {list.begin(), list.end()};
+    }
+    int files_ = 0;
+};
+
+TEST_F(GridTest, RefreshFollowsTheCardCountAndKeepsRowsOfAnEmptyCardFile) {
+    EXPECT_EQ(window().grid()->GetNumberRows(), 5);
+    EXPECT_EQ(window().grid()->GetNumberCols(), 2);
+    open({"1", "2", "3", "4", "5", "6", "7"});
+    EXPECT_EQ(gridColumn(0), names({"1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_EQ(gridColumn(1)[6], "Kopf 7");
+    open({"a", "b", "c"});
+    EXPECT_EQ(gridColumn(0), names({"a", "b", "c"}));
+    open({});
+    EXPECT_EQ(gridColumn(0), names({"", "", ""}));
+    EXPECT_EQ(window().kartei().cursor(), 0);
+}
+
+TEST_F(GridTest, ColumnsAreWideEnoughForTheLongestText) {
+    open({"1", "ein sehr langer Name einer Karte", "3"});
+    wxGrid* grid = window().grid();
+    wxClientDC dc(grid->GetGridWindow());
+    dc.SetFont(grid->GetDefaultCellFont());
+    EXPECT_GE(grid->GetColSize(0), dc.GetTextExtent("ein sehr langer Name einer Karte").x);
+    EXPECT_GE(grid->GetRowSize(0), dc.GetCharHeight());
+}
+
+TEST_F(GridTest, RowCommandsWorkOnTheSelectedRange) {
+    struct Case {
+        const char* name;
+        int command;
+        std::initializer_list<int> rows;
+        std::vector<std::string> expected;
+        std::size_t clipboard;
+        bool modified;
+    };
+    const std::vector<Case> cases = {
+        {"cut 1-2", ids::kCut, {1, 2}, {"0", "3", "4"}, 2, false},
+        {"copy 3", ids::kCopy, {3}, {"0", "1", "2", "3", "4"}, 1, false},
+        {"edit delete 0", ids::kEditDelete, {0}, {"1", "2", "3", "4"}, 0, false},
+        {"cards delete 2-4", ids::kCardsDelete, {2, 3, 4}, {"0", "1"}, 0, true},
+        {"rows 4 then 2 are not one range",
+         ids::kEditDelete,
+         {4, 2},
+         {"0", "1", "2", "3", "4"},
+         0,
+         false},
+        {"rows 2 then 4 leave 3 alone",
+         ids::kCardsDelete,
+         {2, 4},
+         {"0", "1", "2", "3", "4"},
+         0,
+         true},
+        {"rows 3 then 2 form one range", ids::kEditDelete, {3, 2}, {"0", "1", "4"}, 0, false},
+        {"no selection", ids::kCut, {}, {"0", "1", "2", "3", "4"}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open({"0", "1", "2", "3", "4"});
+        window().kartei().copyRange(0, -1); // leaves the clipboard as it is
+        const std::size_t before = window().kartei().clipboard().size();
+        window().setModified(false);
+        selectRows(c.rows);
+        command(c.command);
+        EXPECT_EQ(cardNames(), c.expected);
+        std::vector<wxString> shown;
+        for (const auto& n : c.expected)
+            shown.push_back(n);
+        EXPECT_EQ(gridColumn(0), shown);
+        if (c.clipboard)
+            EXPECT_EQ(window().kartei().clipboard().size(), c.clipboard);
+        else
+            EXPECT_EQ(window().kartei().clipboard().size(), before);
+        EXPECT_EQ(window().modified(), c.modified);
+    }
+}
+
+TEST_F(GridTest, DeletingTheOnlyCardLeavesOneEmptyRow) {
+    open({"1"});
+    selectRows({0});
+    command(ids::kEditDelete);
+    EXPECT_TRUE(window().kartei().empty());
+    EXPECT_EQ(gridColumn(0), names({""}));
+}
+
+TEST_F(GridTest, PasteInsertsBeforeTheFirstSelectedRow) {
+    open({"a", "b", "c"});
+    selectRows({2});
+    command(ids::kCopy);
+    selectRows({0});
+    command(ids::kPaste);
+    EXPECT_EQ(gridColumn(0), names({"c", "a", "b", "c"}));
+    EXPECT_FALSE(window().modified());
+}
+
+TEST_F(GridTest, AddReversedAppendsTwinsAndMovesTheNextNumber) {
+    open({"1", "2", "3"});
+    ASSERT_EQ(window().nextCardNumber(), 4);
+    command(ids::kAddReversed);
+    EXPECT_EQ(window().kartei().size(), 6u);
+    EXPECT_EQ(window().grid()->GetNumberRows(), 6);
+    EXPECT_EQ(window().nextCardNumber(), 7);
+    EXPECT_FALSE(window().modified());
+}
+
+TEST_F(GridTest, TimerTickFillsTheDueBar) {
+    EXPECT_TRUE(window().dueBar()->values().empty()) << "nothing before the first tick";
+    EXPECT_TRUE(window().timer().IsRunning());
+    EXPECT_EQ(window().timer().GetInterval(), 2000);
+    open({"1", "2"});
+    window().kartei().cardAt(0)->recordAnswer(true);
+    window().refreshDueBar();
+    EXPECT_EQ(window().dueBar()->values(), (std::vector<std::int32_t>{0, 1, 0, 0, 1}));
+}
+
+} // namespace
+} // namespace vokabrix::test
