@@ -235,19 +235,24 @@ void WMp3::threadMain() {
         event_.wait();
         if (quit_)
             return;
-        std::lock_guard lock(lock_);
-        if (!playing_)
-            continue;
-        for (auto& buffer : buffers_) {
-            if (!playing_ || !buffer->done)
+        // The lock is taken per buffer, so that stop, seek and position never
+        // wait for more than one buffer's decoding.
+        for (std::size_t i = 0;; ++i) {
+            std::lock_guard lock(lock_);
+            if (!playing_)
+                break;
+            if (i < buffers_.size()) {
+                WaveBuffer& buffer = *buffers_[i];
+                if (buffer.done && fillBuffer(buffer))
+                    output_->queue(buffer);
                 continue;
-            if (fillBuffer(*buffer))
-                output_->queue(*buffer);
+            }
+            const bool allDone = std::all_of(buffers_.begin(), buffers_.end(),
+                                             [](const auto& b) { return b->done.load(); });
+            if (endOfData_ && allDone)
+                stopLocked();
+            break;
         }
-        const bool allDone = std::all_of(buffers_.begin(), buffers_.end(),
-                                         [](const auto& b) { return b->done.load(); });
-        if (playing_ && endOfData_ && allDone)
-            stopLocked();
     }
 }
 
