@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
+  gnuplot-nox
   pulseaudio pulseaudio-utils
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-german
   ghostscript

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace vokabrix::editing::imagezoomer_ids {
+inline constexpr int kSlider = 10000;
+inline constexpr int kDisplay = 10001;
+} // namespace vokabrix::editing::imagezoomer_ids

@@ -1,0 +1,20 @@
+#pragma once
+
+// Loading and saving pictures without the toolkit's own log messages, so
+// that every failure reaches the user through the one prompt interface.
+
+#include <wx/image.h>
+#include <wx/string.h>
+
+namespace vokabrix::editing {
+
+// Any format the registered image handlers read. False when it does not load.
+bool loadPicture(const wxString& path, wxImage& image);
+
+// Saves as PNG; the file at path is replaced only once the whole picture is written.
+bool savePng(const wxImage& image, const wxString& path);
+
+// "Die Datei ... ist kein lesbares Bild."
+wxString pictureLoadError(const wxString& path);
+
+} // namespace vokabrix::editing

@@ -1,0 +1,222 @@
+#include "RealFiles.h"
+#include "ScreenGrab.h"
+
+#include "editing/PicturePasterIds.h"
+#include "editing/picturepaster.h"
+#include "support/GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/slider.h>
+
+#include <filesystem>
+
+namespace vokabrix::editing {
+namespace {
+
+using namespace vokabrix::test;
+
+wxString wx(const std::string& s) {
+    return wxString::FromUTF8(s);
+}
+
+class PicturePasterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        paster = new picturepaster(hostFrame(wxSize(500, 200)), 10070, wxDefaultPosition,
+                                   wxSize(100, 80), wxBORDER_SIMPLE);
+        folder = RealFiles::get().folder + "/paster-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        if (wxTheClipboard->Open()) {
+            wxTheClipboard->Clear();
+            wxTheClipboard->Close();
+        }
+    }
+
+    wxString out(const char* name) const { return wx(folder + "/" + name); }
+
+    static wxImage loaded(const wxString& path) {
+        wxImage image;
+        image.LoadFile(path, wxBITMAP_TYPE_PNG);
+        return image;
+    }
+
+    void putOnClipboard(wxDataObject* data) {
+        ASSERT_TRUE(wxTheClipboard->Open());
+        wxTheClipboard->SetData(data);
+        wxTheClipboard->Close();
+    }
+    void putMetafileBytes(const char* format, const std::string& bytes) {
+        auto* data = new wxCustomDataObject(wxDataFormat(format));
+        data->SetData(bytes.size(), bytes.data());
+        putOnClipboard(data);
+    }
+
+    ScriptedPrompter prompter;
+    picturepaster* paster = nullptr;
+    std::string folder;
+};
+
+TEST_F(PicturePasterTest, LayoutHasItsControls) {
+    using namespace picturepaster_ids;
+    for (int id : {kChooseFile, kDisplay, kPasteBitmap, kPasteMetafile, kDelete, kZoom})
+        EXPECT_NE(paster->FindWindow(id), nullptr) << id;
+    EXPECT_EQ(paster->zoomSlider()->GetValue(), 100);
+    EXPECT_EQ(paster->display()->zoom, 1.0);
+}
+
+TEST_F(PicturePasterTest, ChoosesPicturesOfEveryFormatAndRefusesOthers) {
+    const RealFiles& files = RealFiles::get();
+    const std::string notAPicture = folder + "/text.png";
+    writeBytes(notAPicture, "Das ist kein Bild.\r\n");
+    const std::string truncated = folder + "/truncated.png";
+    const std::string png = readBytes(files.png);
+    writeBytes(truncated, png.substr(0, png.size() / 2));
+
+    struct Case {
+        std::string file; // empty: the selector is cancelled
+        bool loads;
+    };
+    const Case cases[] = {{files.png, true},    {files.jpeg, true}, {files.gif, true},
+                          {notAPicture, false}, {truncated, false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        paster->deletePicture();
+        prompter.calls.clear();
+        prompter.files.push_back(wx(c.file));
+        paster->chooseFile();
+        ASSERT_EQ(prompter.texts_of("file").size(), 1u);
+        EXPECT_EQ(prompter.texts_of("file")[0], wxString::FromUTF8("Wählen Sie eine Bilddatei:"));
+        EXPECT_EQ(paster->display()->hasBitmap, c.loads);
+        if (c.loads) {
+            EXPECT_EQ(paster->display()->bitmap.GetSize(), wxSize(200, 100));
+        }
+        // A file that does not load is named to the user; a cancel says nothing.
+        EXPECT_EQ(prompter.texts_of("error").size(), !c.loads && !c.file.empty() ? 1u : 0u);
+    }
+}
+
+TEST_F(PicturePasterTest, AFailedChoiceKeepsThePicture) {
+    prompter.files = {wx(RealFiles::get().png), wx(folder + "/missing.png")};
+    paster->chooseFile();
+    paster->chooseFile();
+    EXPECT_TRUE(paster->display()->hasBitmap);
+    EXPECT_EQ(paster->display()->bitmap.GetSize(), wxSize(200, 100));
+}
+
+TEST_F(PicturePasterTest, PastesABitmapAndSavesItWhateverTheZoom) {
+    wxImage image(640, 480);
+    image.SetRGB(wxRect(0, 0, 640, 480), 0, 128, 0);
+    putOnClipboard(new wxBitmapDataObject(wxBitmap(image)));
+    paster->pasteBitmap();
+    EXPECT_EQ(prompter.texts_of("info"),
+              std::vector<wxString>{"Bitmap 640x480 pasted from the clipboard"});
+    ASSERT_TRUE(paster->display()->hasBitmap);
+
+    paster->zoomSlider()->SetValue(30);
+    wxCommandEvent moved(wxEVT_SLIDER, picturepaster_ids::kZoom);
+    moved.SetEventObject(paster->zoomSlider());
+    paster->zoomSlider()->ProcessWindowEvent(moved);
+    EXPECT_DOUBLE_EQ(paster->display()->zoom, 0.3);
+
+    ASSERT_TRUE(paster->savePicture(out("bild.png")));
+    const wxImage saved = loaded(out("bild.png"));
+    EXPECT_EQ(saved.GetSize(), wxSize(640, 480));
+    EXPECT_EQ(saved.GetGreen(10, 10), 128);
+    EXPECT_FALSE(paster->saveMetafile(out("meta.emf")));
+    EXPECT_FALSE(paster->saveMetafileAsPicture(out("meta.png")));
+}
+
+TEST_F(PicturePasterTest, WithoutTheWantedFormatWarnsAndKeepsThePicture) {
+    prompter.files.push_back(wx(RealFiles::get().png));
+    paster->chooseFile();
+    putOnClipboard(new wxTextDataObject("nur Text"));
+    paster->pasteBitmap();
+    paster->pasteMetafile();
+    EXPECT_EQ(prompter.texts_of("message"),
+              (std::vector<wxString>{"No bitmap on clipboard", "No metafile on clipboard"}));
+    EXPECT_TRUE(paster->display()->hasBitmap);
+}
+
+TEST_F(PicturePasterTest, PastesARealMetafileAndSavesItBothWays) {
+    const std::string bytes = readBytes(RealFiles::get().emfHalves);
+    for (const char* format : {"image/x-emf", "image/emf"}) {
+        SCOPED_TRACE(format);
+        paster->deletePicture();
+        prompter.calls.clear();
+        putMetafileBytes(format, bytes);
+        paster->pasteMetafile();
+        ASSERT_TRUE(paster->display()->hasMetafile);
+        const auto& m = paster->display()->metafile;
+        EXPECT_EQ(prompter.texts_of("info"),
+                  std::vector<wxString>{wxString::Format("Metafile %dx%d pasted from the clipboard",
+                                                         m.width(), m.height())});
+    }
+
+    EXPECT_FALSE(paster->savePicture(out("bild.png")));
+    EXPECT_FALSE(wxFileName::FileExists(out("bild.png")));
+    ASSERT_TRUE(paster->saveMetafile(out("meta.emf")));
+    EXPECT_EQ(readBytes(folder + "/meta.emf"), bytes);
+
+    paster->display()->zoom = 0.2; // the rendering ignores the zoom
+    writeBytes(folder + "/meta.png", "old file");
+    ASSERT_TRUE(paster->saveMetafileAsPicture(out("meta.png")));
+    const wxImage rendered = loaded(out("meta.png"));
+    const auto& m = paster->display()->metafile;
+    ASSERT_EQ(rendered.GetSize(), wxSize(m.width(), m.height()));
+    EXPECT_TRUE(isRed(colourAt(rendered, m.width() / 4, m.height() / 2)));
+    EXPECT_TRUE(isBlue(colourAt(rendered, m.width() * 3 / 4, m.height() / 2)));
+}
+
+TEST_F(PicturePasterTest, RefusesABadMetafileFromTheClipboard) {
+    std::string bytes = readBytes(RealFiles::get().emfHalves);
+    bytes[40] = 'X';
+    putMetafileBytes("image/emf", bytes);
+    paster->pasteMetafile();
+    EXPECT_EQ(prompter.texts_of("error"),
+              std::vector<wxString>{"Can't paste metafile from the clipboard"});
+    EXPECT_FALSE(paster->display()->hasMetafile);
+}
+
+TEST_F(PicturePasterTest, DeleteLeavesNothingToSave) {
+    prompter.files.push_back(wx(RealFiles::get().png));
+    paster->chooseFile();
+    paster->deletePicture();
+    EXPECT_FALSE(paster->savePicture(out("a.png")));
+    EXPECT_FALSE(paster->saveMetafile(out("a.emf")));
+    EXPECT_FALSE(paster->saveMetafileAsPicture(out("b.png")));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    EXPECT_TRUE(prompter.calls.size() == 1); // only the file selector
+}
+
+TEST_F(PicturePasterTest, ReportsFailedSaves) {
+    const wxString nowhere = out("missing-folder/x");
+    prompter.files.push_back(wx(RealFiles::get().png));
+    paster->chooseFile();
+    EXPECT_FALSE(paster->savePicture(nowhere));
+
+    paster->display()->setMetafile(metafile::Metafile::fromFile(RealFiles::get().emfPlot));
+    EXPECT_FALSE(paster->saveMetafile(nowhere));
+    EXPECT_FALSE(paster->saveMetafileAsPicture(nowhere));
+
+    // A metafile from a card whose file was damaged can be neither copied nor drawn.
+    paster->display()->setMetafile(metafile::Metafile::fromBytes("kaputt"));
+    EXPECT_FALSE(paster->saveMetafile(out("meta.emf")));
+    EXPECT_FALSE(paster->saveMetafileAsPicture(out("meta.png")));
+
+    EXPECT_EQ(prompter.texts_of("error"),
+              (std::vector<wxString>{"Fehler beim Speichern des Bildes!",
+                                     "Fehler beim Speichern des Metafiles!",
+                                     "Fehler beim Speichern des konvertierten Bildes!",
+                                     "Fehler beim Speichern des Metafiles!",
+                                     "Fehler beim Konvertieren des Metafiles!"}));
+}
+
+} // namespace
+} // namespace vokabrix::editing
