@@ -123,6 +123,7 @@ TEST(SoundCapture, WavRecordingEncodesToMp3) {
     const std::string wav = dir.file("snd");
     ASSERT_TRUE(t.capture.start(wav, CaptureFileKind::Wav).ok);
     ASSERT_TRUE(waitForFrames(*t.input, 22050));
+    const std::uint64_t delivered = t.input->deliveredFrames(); // unpaced: it has stopped
     ASSERT_TRUE(t.capture.stop().ok);
 
     PcmAudio audio;
@@ -130,7 +131,7 @@ TEST(SoundCapture, WavRecordingEncodesToMp3) {
     ASSERT_TRUE(readWavFile(wav, audio, error)) << error;
     EXPECT_EQ(audio.sampleRate, 44100);
     EXPECT_EQ(audio.channels, 2);
-    EXPECT_EQ(audio.frames(), t.input->deliveredFrames());
+    EXPECT_EQ(audio.frames(), delivered);
     EXPECT_EQ(audio.samples[2 * 100], sine440(100, 0));
 
     const std::string mp3 = dir.file("snd.mp3");
