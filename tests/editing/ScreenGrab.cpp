@@ -19,9 +19,9 @@ wxImage grabNow(wxWindow* window) {
     const wxSize size = window->GetClientSize();
     const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
     static Display* display = XOpenDisplay(nullptr);
-    wxImage image(size.x, size.y);
     if (!display || size.x <= 0 || size.y <= 0)
-        return image;
+        return wxImage();
+    wxImage image(size.x, size.y);
     XImage* shot = XGetImage(display, DefaultRootWindow(display), origin.x, origin.y,
                              unsigned(size.x), unsigned(size.y), AllPlanes, ZPixmap);
     if (!shot)
@@ -36,6 +36,8 @@ wxImage grabNow(wxWindow* window) {
 }
 
 bool same(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk())
+        return a.IsOk() == b.IsOk();
     return a.GetSize() == b.GetSize() &&
            std::equal(a.GetData(), a.GetData() + a.GetWidth() * a.GetHeight() * 3, b.GetData());
 }

@@ -1,0 +1,321 @@
+#include "display/karteanschauen_neu.h"
+
+#include "common/AtomicFile.h"
+#include "display/CardText.h"
+#include "display/CardViewIds.h"
+#include "display/TextScroll.h"
+#include "editing/PictureFiles.h"
+#include "editing/imagezoomer.h"
+#include "editing/metafile/Metafile.h"
+#include "gui/Encoding.h"
+#include "gui/Prompter.h"
+#include "model/MediaPaths.h"
+
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vokabrix::display {
+namespace {
+
+using namespace cardview_ids;
+
+const wxColour kGapColour(0, 255, 255);
+
+// A media path of a card (Windows-1252, maybe with backslashes) below folder.
+wxString mediaFile(const wxString& folder, const std::string& stored) {
+    const wxString path = gui::fromCp1252(normalizeMediaPath(stored));
+    if (folder.empty() || path.StartsWith("/"))
+        return path;
+    return folder.EndsWith("/") ? folder + path : folder + "/" + path;
+}
+
+// A layout size from a card file, kept to what a window can be.
+int windowExtent(std::int32_t value) {
+    return std::clamp<std::int32_t>(value, 0, 30000);
+}
+
+} // namespace
+
+karteanschauen_neu::karteanschauen_neu(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                       const wxSize& size, long style) {
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxPanel::Create(parent, id, pos, size, style);
+    createControls();
+}
+
+karteanschauen_neu::~karteanschauen_neu() = default;
+
+void karteanschauen_neu::createControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const wxFont textFont(wxFontInfo(14).Family(wxFONTFAMILY_ROMAN));
+
+    heading_ = new wxStaticText(this, wxID_STATIC, wxEmptyString);
+    heading_->SetFont(wxFontInfo(14).Family(wxFONTFAMILY_ROMAN).Italic());
+    sizer->Add(heading_, wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+
+    outerSplitter_ = new wxSplitterWindow(this, kOuterSplitter, wxDefaultPosition, wxSize(100, 100),
+                                          wxSP_3DSASH | wxNO_BORDER);
+    innerSplitter_ = new wxSplitterWindow(outerSplitter_, kInnerSplitter, wxDefaultPosition,
+                                          wxSize(100, 100), wxSP_3DSASH | wxNO_BORDER);
+    pictureView_ = new editing::imagezoomer(innerSplitter_, kPictureView, wxDefaultPosition,
+                                            wxSize(100, 80), wxNO_BORDER | wxTAB_TRAVERSAL);
+    textView_ =
+        new wxTextCtrl(innerSplitter_, kTextView, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxNO_BORDER);
+    textView_->SetFont(textFont);
+    innerSplitter_->SplitHorizontally(pictureView_, textView_, 200);
+
+    tablePanel_ = new wxPanel(outerSplitter_, kTablePanel, wxDefaultPosition, wxSize(100, 80),
+                              wxNO_BORDER | wxTAB_TRAVERSAL);
+    auto* tableSizer = new wxBoxSizer(wxHORIZONTAL);
+    table_ = new wxGrid(tablePanel_, kTable, wxDefaultPosition, wxSize(200, 150), wxNO_BORDER);
+    table_->SetDefaultColSize(100);
+    table_->SetDefaultRowSize(25);
+    table_->SetColLabelSize(0);
+    table_->SetRowLabelSize(0);
+    table_->CreateGrid(5, 2, wxGrid::wxGridSelectCells);
+    table_->EnableEditing(false); // nothing typed into the table would be kept
+    tableSizer->Add(table_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    tablePanel_->SetSizer(tableSizer);
+    outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 50);
+    sizer->Add(outerSplitter_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+
+    answerField_ = new wxTextCtrl(this, kAnswerField, wxEmptyString, wxDefaultPosition,
+                                  wxDefaultSize, wxTE_MULTILINE | wxTE_RICH2);
+    answerField_->SetFont(textFont);
+    sizer->Add(answerField_, wxSizerFlags(0).Expand().Border(wxALL, 5));
+
+    soundPlayer_ = cardSound().createPlayer(this, kSoundPlayer, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+    sizer->Add(soundPlayer_->window(), wxSizerFlags(0).Expand().Border(wxALL, 5));
+
+    SetSizer(sizer);
+    textView_->Bind(wxEVT_UPDATE_UI, &karteanschauen_neu::onTextUpdateUI, this);
+}
+
+void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& folder) {
+    const bool back = side == 1;
+    const std::string& picture = back ? card.bildHinten : card.bildVorne;
+    const std::string& meta = back ? card.metaHinten : card.metaVorne;
+    const std::string& text = back ? card.textHinten : card.textVorne;
+    const std::string& sound = back ? card.soundHinten : card.soundVorne;
+    const bool latex = back ? card.latexHinten : card.latex;
+
+    // Back to picture over text over table; a still split splitter stays as it is.
+    if (!outerSplitter_->IsSplit())
+        outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 0);
+    if (!innerSplitter_->IsSplit())
+        innerSplitter_->SplitHorizontally(pictureView_, textView_, 0);
+
+    if (!card.ueberschrift.empty()) {
+        heading_->SetLabel(gui::fromCp1252(card.ueberschrift));
+        heading_->Show();
+        // A new window measures its label before its font takes effect; measure
+        // again once it has been drawn, within the layout's rectangle.
+        CallAfter([this] {
+            heading_->InvalidateBestSize();
+            GetSizer()->Layout();
+        });
+    } else {
+        heading_->Hide();
+    }
+    Layout();
+
+    answerField_->Show(card.PruefeEingabe);
+    soundPlayer_->window()->Show(!sound.empty());
+
+    bool hasPicture = false;
+    showPicture(picture, meta, folder, hasPicture);
+    bool hasText = false;
+    showText(card, side, text, folder, hasText);
+
+    const bool hideText = latex || !hasText;
+    if (!hasPicture && hideText)
+        outerSplitter_->Unsplit(innerSplitter_);
+    else if (!hasPicture)
+        innerSplitter_->Unsplit(pictureView_);
+    else if (hideText)
+        innerSplitter_->Unsplit(textView_);
+
+    fillTable(card, side);
+
+    GetSizer()->Layout();
+    Fit();
+    SetMinSize(wxSize(10, 10));
+    Layout();
+
+    applyLayout(back ? card.layoutHinten : card.layoutVorne);
+    playSound(sound, folder);
+}
+
+void karteanschauen_neu::showPicture(const std::string& picture, const std::string& meta,
+                                     const wxString& folder, bool& hasPicture) {
+    if (!picture.empty()) {
+        const wxString path = mediaFile(folder, picture);
+        wxImage image;
+        if (!editing::loadPicture(path, image))
+            gui::prompter().error(editing::pictureLoadError(path));
+        pictureView_->showBitmap(image.IsOk() ? wxBitmap(image) : wxBitmap());
+    }
+    if (!meta.empty()) {
+        const auto drawing = metafile::Metafile::fromFile(gui::pathFromWx(mediaFile(folder, meta)));
+        if (!drawing.isValid())
+            gui::prompter().error("Fehlerhafte Metadatei!");
+        pictureView_->showMetafile(drawing);
+    }
+    hasPicture = !picture.empty() || !meta.empty();
+    if (!hasPicture) {
+        pictureView_->display()->clearPicture();
+        pictureView_->display()->Refresh();
+    }
+}
+
+void karteanschauen_neu::showText(const Karte& card, int side, const std::string& text,
+                                  const wxString& folder, bool& hasText) {
+    scrollStep_ = ScrollStep::Scroll;
+    scrollTries_ = 0;
+    if (text.empty()) {
+        textView_->Clear();
+        scrollTarget_ = 0;
+        hasText = false;
+        return;
+    }
+    hasText = true;
+    const wxString path = mediaFile(folder, text);
+    std::string bytes;
+    if (readWholeFile(gui::pathFromWx(path), bytes))
+        textView_->SetValue(cardTextFromBytes(bytes));
+    else
+        gui::prompter().error(wxString::Format(
+            wxString::FromUTF8("Die Textdatei \"%s\" kann nicht gelesen werden."), path));
+
+    // Front: the gap is cyan on cyan (invisible); back: black on cyan.
+    const wxTextAttr gap(side == 0 ? kGapColour : *wxBLACK, kGapColour);
+    const wxTextAttr hidden(*wxWHITE, *wxWHITE);
+    const long length = textView_->GetLastPosition();
+    for (const Luecke& l : card.luecken) {
+        // Gaps that lie outside the text are left out; others end at its end.
+        if (l.start >= length || l.end <= l.start || l.end <= 0)
+            continue;
+        const long start = std::max<long>(l.start, 0), end = std::min<long>(l.end, length);
+        textView_->SetStyle(start, end, gap);
+        if (l.verdecken && end + 1 < length)
+            textView_->SetStyle(end + 1, length, hidden);
+    }
+    scrollTarget_ = card.luecken.empty() ? 0 : card.luecken.front().start + 2;
+}
+
+void karteanschauen_neu::fillTable(const Karte& card, int side) {
+    const int rows = table_->GetNumberRows(), cols = table_->GetNumberCols();
+    if (rows < 5)
+        table_->AppendRows(5 - rows);
+    else if (rows > 5)
+        table_->DeleteRows(0, rows - 5);
+    if (cols < 2)
+        table_->AppendCols(2 - cols);
+    else if (cols > 2)
+        table_->DeleteCols(0, cols - 2);
+    table_->ClearGrid();
+
+    int r = 0;
+    bool anyContent = false;
+    for (std::size_t i = 0; i < card.frage.size(); ++i) {
+        const std::string& prompt = card.frage[i];
+        const std::string answer = i < card.feld.size() ? card.feld[i] : std::string();
+        if (!prompt.empty() || !answer.empty()) {
+            anyContent = true;
+            // What would fall below the fifth row is not shown.
+            if (r < table_->GetNumberRows()) {
+                table_->SetCellValue(r, 0, gui::fromCp1252(prompt));
+                if (side == 1)
+                    table_->SetCellValue(r, 1, gui::fromCp1252(answer));
+            }
+            ++r;
+        } else if (r < table_->GetNumberRows()) {
+            table_->DeleteRows(r, 1);
+        }
+    }
+    table_->AutoSizeColumns();
+    table_->AutoSizeRows();
+    if (!anyContent)
+        outerSplitter_->Unsplit(tablePanel_);
+}
+
+void karteanschauen_neu::playSound(const std::string& sound, const wxString& folder) {
+    if (sound.empty())
+        return;
+    const wxString path = mediaFile(folder, sound);
+    wxString extension;
+    wxFileName::SplitPath(path, nullptr, nullptr, &extension);
+    if (extension == "mp3" || extension == "MP3") {
+        soundPlayer_->stopPlayback();
+        if (wxFileName::FileExists(path)) {
+            soundPlayer_->setFile(path);
+            soundPlayer_->play();
+        }
+    } else {
+        cardSound().playOther(path);
+    }
+}
+
+SeitenLayout karteanschauen_neu::currentLayout() const {
+    SeitenLayout layout;
+    const wxSize size = GetSize();
+    layout.weite = size.x;
+    layout.hoehe = size.y;
+    const editing::wxImageDisplay* display = pictureView_->display();
+    layout.zoom = display->zoom;
+    layout.originX = display->offsetX;
+    layout.originY = display->offsetY;
+    layout.innensplit = innerSplitter_->GetSashPosition();
+    layout.aussensplit = outerSplitter_->GetSashPosition();
+    return layout;
+}
+
+void karteanschauen_neu::applyLayout(const SeitenLayout& layout) {
+    GetSizer()->SetDimension(wxPoint(0, 0),
+                             wxSize(windowExtent(layout.weite), windowExtent(layout.hoehe)));
+    editing::wxImageDisplay* display = pictureView_->display();
+    display->zoom = layout.zoom;
+    display->offsetX = layout.originX;
+    display->offsetY = layout.originY;
+    display->Refresh();
+    innerSplitter_->SetSashPosition(layout.innensplit, true);
+    outerSplitter_->SetSashPosition(layout.aussensplit, true);
+}
+
+void karteanschauen_neu::onTextUpdateUI(wxUpdateUIEvent& event) {
+    event.Skip();
+    // Scrolled once per shown text, so that the learner can still scroll it.
+    if (scrollTarget_ <= 0 || scrollStep_ == ScrollStep::Done || !textView_->IsShownOnScreen())
+        return;
+    long column = 0, line = 0;
+    if (!textView_->PositionToXY(scrollTarget_, &column, &line)) {
+        scrollStep_ = ScrollStep::Done;
+        return;
+    }
+    // Ten lines of context above the gap, or from the first line.
+    const long top = textView_->XYToPosition(0, std::max(line - 10, 0L));
+    if (top < 0) {
+        scrollStep_ = ScrollStep::Done;
+        return;
+    }
+    // A new text is laid out at idle time; the scroll is checked once more
+    // after it, and repeated a few times while the layout still changes.
+    if (scrollStep_ == ScrollStep::Scroll) {
+        if (scrollLineToTop(textView_, top))
+            scrollStep_ = ScrollStep::Check;
+    } else if (std::abs(textView_->PositionToCoords(top).y) > 2 && ++scrollTries_ < 3) {
+        scrollStep_ = ScrollStep::Scroll;
+    } else {
+        scrollStep_ = ScrollStep::Done;
+    }
+}
+
+} // namespace vokabrix::display
