@@ -1,0 +1,199 @@
+// Speed of the card view: showing a side with a 4000 x 3000 picture and a
+// 50 KB text, and repainting the picture control (which must reuse its scaled
+// picture while the zoom stays). Run under xvfb-run.
+
+#include "display/CardSound.h"
+#include "display/karteanschauen_neu.h"
+#include "editing/imagezoomer.h"
+#include "editing/metafile/Metafile.h"
+#include "editing/wxImageDisplay.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace vokabrix;
+
+class QuietSound : public display::CardSound {
+public:
+    class Player : public display::CardSoundPlayer {
+    public:
+        explicit Player(wxWindow* parent, int id) : panel_(new wxPanel(parent, id)) {}
+        wxWindow* window() override { return panel_; }
+        void stopPlayback() override {}
+        void setFile(const wxString&) override {}
+        void play() override {}
+
+    private:
+        wxPanel* panel_;
+    };
+    std::unique_ptr<display::CardSoundPlayer> createPlayer(wxWindow* parent, int id,
+                                                           long) override {
+        return std::make_unique<Player>(parent, id);
+    }
+    void playOther(const wxString&) override {}
+};
+
+struct Setup {
+    std::string folder;
+    wxFrame* frame = nullptr;
+    QuietSound sound;
+
+    Setup() {
+        folder = (std::filesystem::temp_directory_path() / "vokabrix-bench-cardview").string();
+        std::filesystem::create_directories(folder + "/bitmaps");
+        std::filesystem::create_directories(folder + "/texte");
+        const std::string picture = folder + "/bitmaps/1bild1.png";
+        if (!std::filesystem::exists(picture)) {
+            wxImage image(4000, 3000);
+            unsigned char* p = image.GetData();
+            for (int y = 0; y < 3000; ++y)
+                for (int x = 0; x < 4000; ++x, p += 3) {
+                    p[0] = static_cast<unsigned char>(x * 255 / 4000);
+                    p[1] = static_cast<unsigned char>(y * 255 / 3000);
+                    p[2] = static_cast<unsigned char>((x ^ y) & 0xFF);
+                }
+            image.SaveFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_PNG);
+        }
+        std::ofstream text(folder + "/texte/1text1.txt", std::ios::binary);
+        for (int line = 0; text.tellp() < 50 * 1024; ++line)
+            text << "Zeile " << line
+                 << ": Der schnelle braune Fuchs springt \xFC"
+                    "ber den Hund.\r\n";
+        display::setCardSound(&sound);
+        frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(500, 700));
+        frame->Show();
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 20; ++i) {
+            wxYield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    Karte card() const {
+        Karte c;
+        c.bildVorne = "bitmaps/1bild1.png";
+        c.textVorne = "texte/1text1.txt";
+        c.frage = {"Frage", "", "", "", ""};
+        for (int i = 0; i < 40; ++i)
+            c.luecken.push_back({i * 1000, i * 1000 + 8, false});
+        c.layoutVorne.zoom = 0.1;
+        return c;
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+// Repaints the window and waits until its paint handler has run.
+void repaint(wxWindow* window) {
+    int paints = 0;
+    auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    window->Bind(wxEVT_PAINT, count);
+    window->Refresh();
+    window->Update();
+    while (paints == 0)
+        wxYield();
+    window->Unbind(wxEVT_PAINT, count);
+}
+
+void BM_ShowCard(benchmark::State& state) {
+    Setup& s = setup();
+    auto* view = new display::karteanschauen_neu(s.frame, wxID_ANY);
+    const Karte card = s.card();
+    for (auto _ : state)
+        view->showCard(card, 0, wxString::FromUTF8(s.folder));
+    view->Destroy();
+    Setup::settle();
+}
+BENCHMARK(BM_ShowCard)->Unit(benchmark::kMillisecond);
+
+// What showCard cannot avoid: decoding the 4000 x 3000 PNG.
+void BM_DecodePicture(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state) {
+        wxImage image(wxString::FromUTF8(s.folder + "/bitmaps/1bild1.png"));
+        benchmark::DoNotOptimize(image.GetData());
+    }
+}
+BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
+
+// The 4000 x 3000 picture repainted without a change: no scaling at zoom 1.0,
+// and at 0.5 the scaled picture of the first paint is reused.
+void BM_RepaintPicture(benchmark::State& state) {
+    Setup& s = setup();
+    auto* display = new editing::wxImageDisplay(s.frame, wxID_ANY);
+    wxImage image(wxString::FromUTF8(s.folder + "/bitmaps/1bild1.png"));
+    display->setBitmap(wxBitmap(image));
+    display->zoom = state.range(0) / 100.0;
+    repaint(display);
+    const int before = display->renderCount();
+    for (auto _ : state)
+        repaint(display);
+    state.counters["rescales"] = display->renderCount() - before;
+    display->Destroy();
+    Setup::settle();
+}
+BENCHMARK(BM_RepaintPicture)->Arg(100)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// What a change of zoom costs: the 4000 x 3000 picture scaled anew.
+void BM_ZoomChange(benchmark::State& state) {
+    Setup& s = setup();
+    auto* display = new editing::wxImageDisplay(s.frame, wxID_ANY);
+    wxImage image(wxString::FromUTF8(s.folder + "/bitmaps/1bild1.png"));
+    display->setBitmap(wxBitmap(image));
+    bool flip = false;
+    for (auto _ : state) {
+        display->zoom = (flip = !flip) ? 0.5 : 0.25;
+        repaint(display);
+    }
+    display->Destroy();
+    Setup::settle();
+}
+BENCHMARK(BM_ZoomChange)->Unit(benchmark::kMillisecond);
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override {
+        wxInitAllImageHandlers();
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        return true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "the card view benchmark needs an X display (run under xvfb-run)\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    benchmark::RunSpecifiedBenchmarks();
+    setup().frame->Destroy();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
