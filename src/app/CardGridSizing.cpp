@@ -23,20 +23,33 @@ const std::string& textOf(const Karte& card, int column) {
 
 } // namespace
 
-std::vector<std::size_t> longestTexts(const Kartei& kartei, int column, std::size_t k) {
+std::vector<std::size_t> longestTexts(const Kartei& kartei, int column, std::size_t k,
+                                      std::size_t firstVisible, std::size_t visibleCount) {
     // (length, position) of the k longest, kept sorted longest first.
     std::vector<std::pair<std::size_t, std::size_t>> best;
     best.reserve(k + 1);
     const auto& cards = kartei.cards();
-    for (std::size_t i = 0; i < cards.size(); ++i) {
+    auto consider = [&](std::size_t i) {
         const std::size_t len = textOf(cards[i], column).size();
         if (best.size() == k && len <= best.back().first)
-            continue;
+            return;
+        if (std::any_of(best.begin(), best.end(), [i](const auto& e) { return e.second == i; }))
+            return;
         auto at = std::find_if(best.begin(), best.end(),
                                [len](const auto& entry) { return entry.first < len; });
         best.insert(at, {len, i});
         if (best.size() > k)
             best.pop_back();
+    };
+    if (cards.size() <= kFullScanLimit) {
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            consider(i);
+    } else {
+        const std::size_t stride = cards.size() / kFullScanLimit;
+        for (std::size_t i = 0; i < cards.size(); i += stride)
+            consider(i);
+        for (std::size_t i = firstVisible; i < cards.size() && i < firstVisible + visibleCount; ++i)
+            consider(i);
     }
     std::vector<std::size_t> positions;
     for (const auto& entry : best)
@@ -52,11 +65,17 @@ void fitCardGrid(wxGrid& grid, const Kartei& kartei) {
     grid.SetDefaultRowSize(rowHeight, true);
     grid.SetRowMinimalAcceptableHeight(rowHeight);
 
+    // The rows on screen, which a sample of a large card file may miss.
+    const std::size_t firstVisible =
+        static_cast<std::size_t>(std::max(0, grid.GetFirstFullyVisibleRow()));
+    const std::size_t visibleRows =
+        static_cast<std::size_t>(grid.GetGridWindow()->GetClientSize().y / rowHeight + 2);
+
     dc.SetFont(grid.GetLabelFont());
     for (int col = 0; col < grid.GetNumberCols(); ++col) {
         int width = dc.GetTextExtent(grid.GetColLabelValue(col)).GetWidth() + kCellPadding;
         dc.SetFont(grid.GetDefaultCellFont());
-        for (std::size_t pos : longestTexts(kartei, col, kMeasured)) {
+        for (std::size_t pos : longestTexts(kartei, col, kMeasured, firstVisible, visibleRows)) {
             const wxString text = gui::fromCp1252(textOf(kartei.cards()[pos], col));
             width = std::max(width, dc.GetTextExtent(text).GetWidth() + kCellPadding);
         }

@@ -2,6 +2,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "app/CardGridSizing.h"
+#include "model/Kartei.h"
 #include "statistics/StatistikQuerbalken.h"
 
 #include <wx/dcclient.h>
@@ -138,6 +140,30 @@ TEST_F(GridTest, TimerTickFillsTheDueBar) {
     window().kartei().cardAt(0)->recordAnswer(true);
     window().refreshDueBar();
     EXPECT_EQ(window().dueBar()->values(), (std::vector<std::int32_t>{0, 1, 0, 0, 1}));
+}
+
+TEST(CardGridSizingTest, LongestTextsSearchesSmallFilesFullyAndLargeOnesOnScreen) {
+    struct Case {
+        std::size_t cards;
+        std::size_t longAt;
+        std::size_t firstVisible;
+        bool found;
+    };
+    const Case cases[] = {
+        {app::kFullScanLimit, 4000, 0, true},        // every card is looked at
+        {3 * app::kFullScanLimit, 7001, 6990, true}, // on screen
+        {3 * app::kFullScanLimit, 7004, 0, false},   // neither sampled nor on screen
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longAt);
+        Kartei kartei;
+        for (std::size_t i = 0; i < c.cards; ++i)
+            kartei.addCard(CardBuilder().name(i == c.longAt ? "sehr langer Name" : "k"));
+        const auto longest = app::longestTexts(kartei, 0, 4, c.firstVisible, 30);
+        ASSERT_FALSE(longest.empty());
+        EXPECT_EQ(longest.front() == c.longAt, c.found);
+        EXPECT_LE(longest.size(), 4u);
+    }
 }
 
 } // namespace
