@@ -34,6 +34,15 @@ protected:
     wxImageDisplay* display = nullptr;
 };
 
+TEST_F(DisplayTest, IsKnownByItsClassName) {
+    const wxClassInfo* info = wxClassInfo::FindClass("wxImageDisplay");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(display->IsKindOf(info));
+    EXPECT_TRUE(info->IsKindOf(wxCLASSINFO(wxPanel)));
+    EXPECT_EQ(display->zoom, 1.0);
+    EXPECT_FALSE(display->hasBitmap || display->hasMetafile || display->dragging);
+}
+
 TEST_F(DisplayTest, ANewDisplayPaintsWhite) {
     const wxImage shot = grabClient(display);
     EXPECT_EQ(countPixels(shot, wxRect(shot.GetSize()), isWhite),
