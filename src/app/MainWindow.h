@@ -26,6 +26,10 @@ class StatistikQuerbalken;
 class UebersichtPanel;
 } // namespace vokabrix::statistics
 
+namespace vokabrix::display {
+class karteanschauen_neu;
+} // namespace vokabrix::display
+
 namespace vokabrix::app {
 
 class CardGridTable;
@@ -82,8 +86,8 @@ public:
     wxPanel* mainPanel() const { return mainPanel_; }
     statistics::StatistikQuerbalken* dueBar() const { return dueBar_; }
     statistics::UebersichtPanel* overviewPanel() const { return overviewPanel_; }
-    wxWindow* frontView() const { return frontView_; }
-    wxWindow* backView() const { return backView_; }
+    display::karteanschauen_neu* frontView() const { return frontView_; }
+    display::karteanschauen_neu* backView() const { return backView_; }
     wxTimer& timer() { return timer_; }
 
 private:
@@ -159,9 +163,9 @@ private:
     CardGridTable* gridTable_ = nullptr; // owned by the grid
     wxScrolledWindow* frontScroll_ = nullptr;
     wxScrolledWindow* backScroll_ = nullptr;
-    // The two card views; placeholders until the card view panel is in place.
-    wxWindow* frontView_ = nullptr;
-    wxWindow* backView_ = nullptr;
+    // The two card views: front and back of the card in the grid's current row.
+    display::karteanschauen_neu* frontView_ = nullptr;
+    display::karteanschauen_neu* backView_ = nullptr;
     statistics::StatistikQuerbalken* dueBar_ = nullptr;
     statistics::UebersichtPanel* overviewPanel_ = nullptr;
 };
