@@ -40,17 +40,33 @@ bool simpleSequence(LayoutCursor& c, std::initializer_list<Tag> tags, LayoutValu
 
 } // namespace
 
+const char* LayoutCursor::afterLineEnds(const char* from) const {
+    if (!lineEnds_)
+        return from;
+    while (from < end_) {
+        if (*from == '\n')
+            ++from;
+        else if (*from == '\r' && from + 1 < end_ && from[1] == '\n')
+            from += 2;
+        else
+            break;
+    }
+    return from;
+}
+
 bool LayoutCursor::literal(std::string_view s) {
-    if (static_cast<std::size_t>(end_ - p_) < s.size() || std::memcmp(p_, s.data(), s.size()) != 0)
+    const char* at = afterLineEnds(p_);
+    if (static_cast<std::size_t>(end_ - at) < s.size() || std::memcmp(at, s.data(), s.size()) != 0)
         return false;
-    p_ += s.size();
+    p_ = at + s.size();
     return true;
 }
 
 bool LayoutCursor::peekOpen(Tag tag) const {
     const std::string& s = tagTexts().open[static_cast<std::size_t>(tag)];
-    return static_cast<std::size_t>(end_ - p_) >= s.size() &&
-           std::memcmp(p_, s.data(), s.size()) == 0;
+    const char* at = afterLineEnds(p_);
+    return static_cast<std::size_t>(end_ - at) >= s.size() &&
+           std::memcmp(at, s.data(), s.size()) == 0;
 }
 
 bool LayoutCursor::open(Tag tag) {
@@ -71,8 +87,20 @@ bool LayoutCursor::simple(Tag tag, std::string_view& value) {
         return false;
     }
     const char* valueEnd = static_cast<const char*>(lt);
-    value = std::string_view(p_, static_cast<std::size_t>(valueEnd - p_));
-    p_ = valueEnd;
+    const char* valueStart = p_;
+    if (lineEnds_) {
+        // Line ends around the value are layout; any other CR or LF is not.
+        valueStart = afterLineEnds(valueStart);
+        while (valueEnd > valueStart && valueEnd[-1] == '\n')
+            valueEnd -= (valueEnd - 1 > valueStart && valueEnd[-2] == '\r') ? 2 : 1;
+        const auto length = static_cast<std::size_t>(valueEnd - valueStart);
+        if (std::memchr(valueStart, '\n', length) || std::memchr(valueStart, '\r', length)) {
+            p_ = start;
+            return false;
+        }
+    }
+    value = std::string_view(valueStart, static_cast<std::size_t>(valueEnd - valueStart));
+    p_ = static_cast<const char*>(lt);
     if (!close(tag)) {
         p_ = start;
         return false;
@@ -87,6 +115,8 @@ void LayoutValues::clear() {
     luecken.clear();
     abfrage.clear();
     feldname.clear();
+    lueckeValues.clear();
+    abfrageValues.clear();
 }
 
 const std::vector<std::string_view>& LayoutValues::list(Tag tag) const {
@@ -139,24 +169,41 @@ bool parseKarteLayout(LayoutCursor& c, LayoutValues& out) {
             return false;
         out.feld.push_back(v);
     }
-    auto layout = [](LayoutCursor& inner) { return parseSeitenLayoutLayout(inner, nullptr); };
+    auto layoutInto = [](std::string_view(&values)[9]) {
+        return [&values](LayoutCursor& inner) {
+            static constexpr Tag kOrder[] = {Tag::zoom,       Tag::aussensplit, Tag::hoehe,
+                                             Tag::weite,      Tag::originX,     Tag::originY,
+                                             Tag::innensplit, Tag::posX,        Tag::posY};
+            for (int i = 0; i < 9; ++i)
+                if (!inner.simple(kOrder[i], values[i]))
+                    return false;
+            return true;
+        };
+    };
     if (!c.nested(Tag::layoutVorne, out.values_[static_cast<std::size_t>(Tag::layoutVorne)],
-                  layout) ||
+                  layoutInto(out.layoutVorneValues)) ||
         !c.nested(Tag::layoutHinten, out.values_[static_cast<std::size_t>(Tag::layoutHinten)],
-                  layout) ||
+                  layoutInto(out.layoutHintenValues)) ||
         !simpleSequence(c, {Tag::kartePlugin, Tag::karteParam}, &out))
         return false;
     while (c.peekOpen(Tag::luecken)) {
-        if (!c.nested(Tag::luecken, v,
-                      [](LayoutCursor& inner) { return parseLueckeLayout(inner, nullptr); }))
+        std::array<std::string_view, 3> gap;
+        if (!c.nested(Tag::luecken, v, [&gap](LayoutCursor& inner) {
+                return inner.simple(Tag::start, gap[0]) && inner.simple(Tag::end, gap[1]) &&
+                       inner.simple(Tag::verdecken, gap[2]);
+            }))
             return false;
         out.luecken.push_back(v);
+        out.lueckeValues.push_back(gap);
     }
     while (c.peekOpen(Tag::abfrage)) {
-        if (!c.nested(Tag::abfrage, v,
-                      [](LayoutCursor& inner) { return parseAbfrageLayout(inner, nullptr); }))
+        std::array<std::string_view, 2> answer;
+        if (!c.nested(Tag::abfrage, v, [&answer](LayoutCursor& inner) {
+                return inner.simple(Tag::zeit, answer[0]) && inner.simple(Tag::gewusst, answer[1]);
+            }))
             return false;
         out.abfrage.push_back(v);
+        out.abfrageValues.push_back(answer);
     }
     return true;
 }

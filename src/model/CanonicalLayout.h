@@ -16,13 +16,20 @@ namespace vokabrix {
 
 struct Karte;
 
-// A cursor over joined card file text (line ends removed).
+// A cursor over card file text. Over joined text (line ends removed) it reads
+// the layout as it stands. Over the file's own bytes (withLineEnds) it also
+// passes over line ends (LF, or CR LF) before and after every tag; a value
+// holding any other CR or LF is not in the layout. What it finds there is then
+// exactly what it would find in the joined text, without joining it first.
 class LayoutCursor {
 public:
-    explicit LayoutCursor(std::string_view text)
-        : p_(text.data()), end_(text.data() + text.size()) {}
+    explicit LayoutCursor(std::string_view text, bool withLineEnds = false)
+        : p_(text.data()), end_(text.data() + text.size()), lineEnds_(withLineEnds) {}
 
-    bool atEnd() const { return p_ == end_; }
+    bool atEnd() {
+        skipLineEnds();
+        return p_ == end_;
+    }
     const char* position() const { return p_; }
     bool peekOpen(Tag tag) const;
     bool open(Tag tag);
@@ -46,9 +53,12 @@ public:
 private:
     static std::size_t closeLength(Tag tag) { return tagName(tag).size() + 3; }
     bool literal(std::string_view s);
+    const char* afterLineEnds(const char* from) const;
+    void skipLineEnds() { p_ = afterLineEnds(p_); }
 
     const char* p_;
     const char* end_;
+    bool lineEnds_;
 };
 
 // The members of one record, found in layout order. Same interface as TagScan.
@@ -61,6 +71,11 @@ public:
 
     std::array<std::string_view, kTagCount> values_;
     std::vector<std::string_view> frage, feld, luecken, abfrage, feldname;
+    // Members of the nested records, in written order, found while the card's
+    // layout is checked, so they need not be read again.
+    std::string_view layoutVorneValues[9], layoutHintenValues[9];
+    std::vector<std::array<std::string_view, 3>> lueckeValues;
+    std::vector<std::array<std::string_view, 2>> abfrageValues;
 };
 
 // The members of each record in written order.

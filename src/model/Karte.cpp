@@ -4,6 +4,7 @@
 #include "model/TagScan.h"
 #include "model/Tags.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace vokabrix {
@@ -89,23 +90,37 @@ template <class Values> void fillCard(Karte& card, const Values& values, std::st
     card.frage.assign(values.list(Tag::frage).begin(), values.list(Tag::frage).end());
     card.feld.assign(values.list(Tag::feld).begin(), values.list(Tag::feld).end());
 
-    card.layoutVorne = SeitenLayout{};
-    card.layoutVorne.fromTagText(values.value(Tag::layoutVorne));
-    card.layoutHinten = SeitenLayout{};
-    card.layoutHinten.fromTagText(values.value(Tag::layoutHinten));
+    if constexpr (std::is_same_v<Values, LayoutValues>) {
+        // The written layout: nested members were found while checking it.
+        card.layoutVorne.fromValues(values.layoutVorneValues);
+        card.layoutHinten.fromValues(values.layoutHintenValues);
+        card.luecken.clear();
+        card.luecken.reserve(values.lueckeValues.size());
+        for (const auto& gap : values.lueckeValues)
+            card.luecken.emplace_back().fromValues(gap[0], gap[1], gap[2]);
+        card.abfrage.clear();
+        card.abfrage.reserve(values.abfrageValues.size());
+        for (const auto& answer : values.abfrageValues)
+            card.abfrage.emplace_back().fromValues(answer[0], answer[1]);
+    } else {
+        card.layoutVorne = SeitenLayout{};
+        card.layoutVorne.fromTagText(values.value(Tag::layoutVorne));
+        card.layoutHinten = SeitenLayout{};
+        card.layoutHinten.fromTagText(values.value(Tag::layoutHinten));
 
-    card.luecken.clear();
-    for (std::string_view v : values.list(Tag::luecken)) {
-        if (v.empty())
-            continue;
-        card.luecken.emplace_back().fromTagText(v);
-    }
-    card.abfrage.clear();
-    card.abfrage.reserve(values.list(Tag::abfrage).size());
-    for (std::string_view v : values.list(Tag::abfrage)) {
-        if (v.empty())
-            continue;
-        card.abfrage.emplace_back().fromTagText(v);
+        card.luecken.clear();
+        for (std::string_view v : values.list(Tag::luecken)) {
+            if (v.empty())
+                continue;
+            card.luecken.emplace_back().fromTagText(v);
+        }
+        card.abfrage.clear();
+        card.abfrage.reserve(values.list(Tag::abfrage).size());
+        for (std::string_view v : values.list(Tag::abfrage)) {
+            if (v.empty())
+                continue;
+            card.abfrage.emplace_back().fromTagText(v);
+        }
     }
 }
 

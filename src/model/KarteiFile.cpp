@@ -72,7 +72,7 @@ struct FileContents {
 // Reads text in the layout the writer produces, front to back. False when the
 // text departs from it anywhere; the general reader then reads it.
 bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents& out) {
-    LayoutCursor c(s);
+    LayoutCursor c(s, /*withLineEnds=*/true);
     LayoutValues values;
     while (c.peekOpen(Tag::karte)) {
         c.open(Tag::karte);
@@ -103,12 +103,8 @@ bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents
 } // namespace
 
 void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
-    std::string joined(bytes);
-    joinLines(joined);
-    const std::string_view s = joined;
-
     FileContents contents;
-    if (readWrittenLayout(s, prefix, contents)) {
+    if (readWrittenLayout(bytes, prefix, contents)) {
         if (contents.maxNumber)
             maxNumber_ = *contents.maxNumber;
         karteiZufall_ = contents.karteiZufall;
@@ -121,6 +117,9 @@ void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
         return;
     }
 
+    std::string joined(bytes);
+    joinLines(joined);
+    const std::string_view s = joined;
     TagScan scan(s, {Tag::maxNumber, Tag::karteiZufall},
                  {Tag::karte, Tag::kartentyp, Tag::zuordnung});
 

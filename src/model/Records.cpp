@@ -36,14 +36,18 @@ void Abfrage::fromTagText(std::string_view text) {
         z = scan.value(Tag::zeit);
         g = scan.value(Tag::gewusst);
     }
-    std::int64_t seconds = parseInt64(z);
+    fromValues(z, g);
+}
+
+void Abfrage::fromValues(std::string_view zeitValue, std::string_view gewusstValue) {
+    std::int64_t seconds = parseInt64(zeitValue);
     constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 1000;
     if (seconds > limit)
         seconds = limit;
     if (seconds < -limit)
         seconds = -limit;
     zeit = seconds * 1000;
-    gewusst = parseInt(g);
+    gewusst = parseInt(gewusstValue);
 }
 
 // --- Luecke
@@ -70,9 +74,14 @@ void Luecke::fromTagText(std::string_view text) {
         e = scan.value(Tag::end);
         v = scan.value(Tag::verdecken);
     }
-    start = parseInt(s);
-    end = parseInt(e);
-    verdecken = parseInt(v) != 0;
+    fromValues(s, e, v);
+}
+
+void Luecke::fromValues(std::string_view startValue, std::string_view endValue,
+                        std::string_view verdeckenValue) {
+    start = parseInt(startValue);
+    end = parseInt(endValue);
+    verdecken = parseInt(verdeckenValue) != 0;
 }
 
 // --- SeitenLayout
@@ -110,6 +119,10 @@ void SeitenLayout::fromTagText(std::string_view text) {
         for (int i = 0; i < 9; ++i)
             v[i] = scan.value(kOrder[i]);
     }
+    fromValues(v);
+}
+
+void SeitenLayout::fromValues(const std::string_view (&v)[9]) {
     zoom = parseDouble(v[0]);
     aussensplit = parseInt(v[1]);
     hoehe = parseInt(v[2]);

@@ -21,6 +21,8 @@ struct Abfrage {
     std::string toTagText() const;
     void appendTagText(std::string& out, std::string_view eol = "\n") const;
     void fromTagText(std::string_view text);
+    // From the values of its members' tags, in written order.
+    void fromValues(std::string_view zeitValue, std::string_view gewusstValue);
 
     friend bool operator==(const Abfrage&, const Abfrage&) = default;
 };
@@ -34,6 +36,8 @@ struct Luecke {
     std::string toTagText() const;
     void appendTagText(std::string& out, std::string_view eol = "\n") const;
     void fromTagText(std::string_view text);
+    void fromValues(std::string_view startValue, std::string_view endValue,
+                    std::string_view verdeckenValue);
 
     friend bool operator==(const Luecke&, const Luecke&) = default;
 };
@@ -54,6 +58,9 @@ struct SeitenLayout {
     void appendTagText(std::string& out, std::string_view eol = "\n") const;
     // Members whose tags are missing read as 0, like any value without a number.
     void fromTagText(std::string_view text);
+    // The nine values in written order: zoom, aussensplit, hoehe, weite, originX,
+    // originY, innensplit, posX, posY.
+    void fromValues(const std::string_view (&values)[9]);
 
     friend bool operator==(const SeitenLayout&, const SeitenLayout&) = default;
 };

@@ -83,16 +83,38 @@ void appendText(std::string& out, std::string_view text, std::string_view eol) {
 
 void appendTag(std::string& out, std::string_view name, std::string_view value,
                std::string_view eol) {
-    out += '<';
-    out += name;
-    out += '>';
-    out += eol;
-    appendText(out, value, eol);
-    out += eol;
-    out += "</";
-    out += name;
-    out += '>';
-    out += eol;
+    if (eol != "\n" && value.find('\n') != std::string_view::npos) {
+        out += '<';
+        out += name;
+        out += '>';
+        out += eol;
+        appendText(out, value, eol);
+        out += eol;
+        out += "</";
+        out += name;
+        out += '>';
+        out += eol;
+        return;
+    }
+    // One resize and plain copies: the writers call this for every member.
+    const std::size_t at = out.size();
+    out.resize(at + 2 * name.size() + value.size() + 3 * eol.size() + 5);
+    char* p = out.data() + at;
+    auto put = [&p](std::string_view s) {
+        std::memcpy(p, s.data(), s.size());
+        p += s.size();
+    };
+    *p++ = '<';
+    put(name);
+    *p++ = '>';
+    put(eol);
+    put(value);
+    put(eol);
+    *p++ = '<';
+    *p++ = '/';
+    put(name);
+    *p++ = '>';
+    put(eol);
 }
 
 void appendIntTag(std::string& out, std::string_view name, std::int64_t value,
@@ -160,6 +182,15 @@ std::string stripWhitespace(std::string_view text) {
 }
 
 std::int64_t parseInt64(std::string_view text) {
+    // Plain digits, as every written file holds them.
+    if (!text.empty() && text.size() <= 18) {
+        std::int64_t value = 0;
+        std::size_t i = 0;
+        while (i < text.size() && isDigit(text[i]))
+            value = value * 10 + (text[i++] - '0');
+        if (i == text.size())
+            return value;
+    }
     // Blanks anywhere are skipped, so strip lazily, only as far as the number goes.
     // Leading zeros are dropped; 40 significant digits saturate any 64-bit value.
     char digits[48];
