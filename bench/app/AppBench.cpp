@@ -8,6 +8,8 @@
 #include "statistics/StatistikQuerbalken.h"
 #include "statistics/UebersichtPanel.h"
 
+#include "GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
@@ -189,19 +191,9 @@ void prepareRecentFiles() {
     }
 }
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override {
-        wxInitAllImageHandlers();
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        return true;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
     std::string pattern = (fs::temp_directory_path() / "vokabrix-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         return 1;
@@ -209,17 +201,7 @@ int main(int argc, char** argv) {
     fs::create_directories(g_root / "config" / "vokabrix");
     ::setenv("XDG_CONFIG_HOME", (g_root / "config").c_str(), 1);
     prepareRecentFiles();
-
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "the benchmarks need an X display (run under xvfb-run)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    const int result = vokabrix::bench::runGuiBenchmarks(argc, argv);
     fs::remove_all(g_root);
-    return 0;
+    return result;
 }

@@ -8,6 +8,8 @@
 #include "editing/metafile/Metafile.h"
 #include "editing/wxImageDisplay.h"
 
+#include "GuiBenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -172,28 +174,8 @@ void BM_ZoomChange(benchmark::State& state) {
 }
 BENCHMARK(BM_ZoomChange)->Unit(benchmark::kMillisecond);
 
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override {
-        wxInitAllImageHandlers();
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        return true;
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "the card view benchmark needs an X display (run under xvfb-run)\n");
-        return 1;
-    }
-    wxTheApp->CallOnInit();
-    benchmark::RunSpecifiedBenchmarks();
-    setup().frame->Destroy();
-    wxTheApp->OnExit();
-    wxEntryCleanup();
-    return 0;
+    return vokabrix::bench::runGuiBenchmarks(argc, argv, {}, [] { setup().frame->Destroy(); });
 }
