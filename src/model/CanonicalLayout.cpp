@@ -112,41 +112,24 @@ void LayoutValues::clear() {
     values_.fill({});
     frage.clear();
     feld.clear();
-    luecken.clear();
-    abfrage.clear();
-    feldname.clear();
     lueckeValues.clear();
     abfrageValues.clear();
 }
 
-const std::vector<std::string_view>& LayoutValues::list(Tag tag) const {
-    switch (tag) {
-    case Tag::frage:
-        return frage;
-    case Tag::feld:
-        return feld;
-    case Tag::luecken:
-        return luecken;
-    case Tag::abfrage:
-        return abfrage;
-    default:
-        return feldname;
-    }
+bool readInOrder(LayoutCursor& c, std::span<const Tag> tags, std::string_view* values) {
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        if (!c.simple(tags[i], values[i]))
+            return false;
+    return true;
 }
 
-bool parseAbfrageLayout(LayoutCursor& c, LayoutValues* out) {
-    return simpleSequence(c, {Tag::zeit, Tag::gewusst}, out);
-}
-
-bool parseLueckeLayout(LayoutCursor& c, LayoutValues* out) {
-    return simpleSequence(c, {Tag::start, Tag::end, Tag::verdecken}, out);
-}
-
-bool parseSeitenLayoutLayout(LayoutCursor& c, LayoutValues* out) {
-    return simpleSequence(c,
-                          {Tag::zoom, Tag::aussensplit, Tag::hoehe, Tag::weite, Tag::originX,
-                           Tag::originY, Tag::innensplit, Tag::posX, Tag::posY},
-                          out);
+void readRecord(std::string_view text, std::span<const Tag> tags, std::string_view* values) {
+    LayoutCursor c(text);
+    if (readInOrder(c, tags, values) && c.atEnd())
+        return;
+    TagScan scan(text, tags);
+    for (std::size_t i = 0; i < tags.size(); ++i)
+        values[i] = scan.value(tags[i]);
 }
 
 bool parseKarteLayout(LayoutCursor& c, LayoutValues& out) {
@@ -169,40 +152,24 @@ bool parseKarteLayout(LayoutCursor& c, LayoutValues& out) {
             return false;
         out.feld.push_back(v);
     }
-    auto layoutInto = [](std::string_view(&values)[9]) {
-        return [&values](LayoutCursor& inner) {
-            static constexpr Tag kOrder[] = {Tag::zoom,       Tag::aussensplit, Tag::hoehe,
-                                             Tag::weite,      Tag::originX,     Tag::originY,
-                                             Tag::innensplit, Tag::posX,        Tag::posY};
-            for (int i = 0; i < 9; ++i)
-                if (!inner.simple(kOrder[i], values[i]))
-                    return false;
-            return true;
-        };
+    auto membersInto = [](std::span<const Tag> tags, std::string_view* values) {
+        return [tags, values](LayoutCursor& inner) { return readInOrder(inner, tags, values); };
     };
-    if (!c.nested(Tag::layoutVorne, out.values_[static_cast<std::size_t>(Tag::layoutVorne)],
-                  layoutInto(out.layoutVorneValues)) ||
-        !c.nested(Tag::layoutHinten, out.values_[static_cast<std::size_t>(Tag::layoutHinten)],
-                  layoutInto(out.layoutHintenValues)) ||
+    if (!c.nested(Tag::layoutVorne, membersInto(kSeitenLayoutTags, out.layoutVorneValues.data())) ||
+        !c.nested(Tag::layoutHinten,
+                  membersInto(kSeitenLayoutTags, out.layoutHintenValues.data())) ||
         !simpleSequence(c, {Tag::kartePlugin, Tag::karteParam}, &out))
         return false;
     while (c.peekOpen(Tag::luecken)) {
         std::array<std::string_view, 3> gap;
-        if (!c.nested(Tag::luecken, v, [&gap](LayoutCursor& inner) {
-                return inner.simple(Tag::start, gap[0]) && inner.simple(Tag::end, gap[1]) &&
-                       inner.simple(Tag::verdecken, gap[2]);
-            }))
+        if (!c.nested(Tag::luecken, membersInto(kLueckeTags, gap.data())))
             return false;
-        out.luecken.push_back(v);
         out.lueckeValues.push_back(gap);
     }
     while (c.peekOpen(Tag::abfrage)) {
         std::array<std::string_view, 2> answer;
-        if (!c.nested(Tag::abfrage, v, [&answer](LayoutCursor& inner) {
-                return inner.simple(Tag::zeit, answer[0]) && inner.simple(Tag::gewusst, answer[1]);
-            }))
+        if (!c.nested(Tag::abfrage, membersInto(kAbfrageTags, answer.data())))
             return false;
-        out.abfrage.push_back(v);
         out.abfrageValues.push_back(answer);
     }
     return true;

@@ -9,6 +9,7 @@
 #include "model/TagScan.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -36,22 +37,17 @@ public:
     bool close(Tag tag);
     // <tag>value</tag> with no '<' in the value.
     bool simple(Tag tag, std::string_view& value);
-    // <tag>...</tag> around a nested record in the layout (validated by parse).
-    template <class Parse> bool nested(Tag tag, std::string_view& value, Parse&& parse) {
+    // <tag>...</tag> around a nested record whose members parse reads.
+    template <class Parse> bool nested(Tag tag, Parse&& parse) {
         const char* start = p_;
-        if (!open(tag))
-            return false;
-        const char* from = p_;
-        if (!parse(*this) || !close(tag)) {
+        if (!open(tag) || !parse(*this) || !close(tag)) {
             p_ = start;
             return false;
         }
-        value = std::string_view(from, static_cast<std::size_t>(p_ - from) - closeLength(tag));
         return true;
     }
 
 private:
-    static std::size_t closeLength(Tag tag) { return tagName(tag).size() + 3; }
     bool literal(std::string_view s);
     const char* afterLineEnds(const char* from) const;
     void skipLineEnds() { p_ = afterLineEnds(p_); }
@@ -61,38 +57,44 @@ private:
     bool lineEnds_;
 };
 
-// The members of one record, found in layout order. Same interface as TagScan.
+// Members of the small records in written order.
+inline constexpr Tag kAbfrageTags[] = {Tag::zeit, Tag::gewusst};
+inline constexpr Tag kLueckeTags[] = {Tag::start, Tag::end, Tag::verdecken};
+inline constexpr Tag kSeitenLayoutTags[] = {Tag::zoom,       Tag::aussensplit, Tag::hoehe,
+                                            Tag::weite,      Tag::originX,     Tag::originY,
+                                            Tag::innensplit, Tag::posX,        Tag::posY};
+
+// <tag>value</tag> for each tag in turn; values gets one value per tag.
+bool readInOrder(LayoutCursor& c, std::span<const Tag> tags, std::string_view* values);
+
+// The values of a small record's members: read in order when the text is in
+// the written layout, else found by a scan. values gets one value per tag.
+void readRecord(std::string_view text, std::span<const Tag> tags, std::string_view* values);
+
+// The members of a card, found in layout order. Same interface as TagScan.
 class LayoutValues {
 public:
     LayoutValues() { clear(); }
     void clear();
     std::string_view value(Tag tag) const { return values_[static_cast<std::size_t>(tag)]; }
-    const std::vector<std::string_view>& list(Tag tag) const;
+    // The table lines (frage, feld).
+    const std::vector<std::string_view>& list(Tag tag) const {
+        return tag == Tag::frage ? frage : feld;
+    }
 
     std::array<std::string_view, kTagCount> values_;
-    std::vector<std::string_view> frage, feld, luecken, abfrage, feldname;
+    std::vector<std::string_view> frage, feld;
     // Members of the nested records, in written order, found while the card's
     // layout is checked, so they need not be read again.
-    std::string_view layoutVorneValues[9], layoutHintenValues[9];
+    std::array<std::string_view, 9> layoutVorneValues, layoutHintenValues;
     std::vector<std::array<std::string_view, 3>> lueckeValues;
     std::vector<std::array<std::string_view, 2>> abfrageValues;
 };
 
-// The members of each record in written order.
-bool parseAbfrageLayout(LayoutCursor& c, LayoutValues* out);
-bool parseLueckeLayout(LayoutCursor& c, LayoutValues* out);
-bool parseSeitenLayoutLayout(LayoutCursor& c, LayoutValues* out);
 // The inside of a "karte" element, not its tags.
 bool parseKarteLayout(LayoutCursor& c, LayoutValues& out);
 
 // Fills a card from members found in the layout (defined beside Karte).
 void fillCardFromLayout(Karte& card, const LayoutValues& values, std::string_view prefix);
-
-// True when text is exactly one record of the kind, filling out.
-template <class Parse>
-bool readWholeLayout(std::string_view text, Parse&& parse, LayoutValues* out) {
-    LayoutCursor c(text);
-    return parse(c, out) && c.atEnd();
-}
 
 } // namespace vokabrix

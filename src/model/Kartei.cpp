@@ -95,10 +95,8 @@ void Kartei::paste(std::int64_t pos) {
     std::size_t at = 0;
     if (pos > 0 && !karten_.empty())
         at = std::min<std::uint64_t>(static_cast<std::uint64_t>(pos), karten_.size());
-    // Copy first: the clipboard is not part of the card list, but be safe anyway.
-    std::vector<Karte> copies = ablage_;
-    karten_.insert(karten_.begin() + static_cast<std::ptrdiff_t>(at),
-                   std::make_move_iterator(copies.begin()), std::make_move_iterator(copies.end()));
+    karten_.insert(karten_.begin() + static_cast<std::ptrdiff_t>(at), ablage_.begin(),
+                   ablage_.end());
     increment(maxNumber_, static_cast<std::int64_t>(ablage_.size()));
     renumber();
     cardListChanged();

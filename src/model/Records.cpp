@@ -1,7 +1,6 @@
 #include "model/Records.h"
 
 #include "model/CanonicalLayout.h"
-#include "model/TagScan.h"
 #include "model/Tags.h"
 
 #include <limits>
@@ -28,15 +27,9 @@ std::string Abfrage::toTagText() const {
 }
 
 void Abfrage::fromTagText(std::string_view text) {
-    // Records in the written layout are read in order; anything else is searched.
-    std::string_view z, g;
-    LayoutCursor c(text);
-    if (!(c.simple(Tag::zeit, z) && c.simple(Tag::gewusst, g) && c.atEnd())) {
-        TagScan scan(text, {Tag::zeit, Tag::gewusst});
-        z = scan.value(Tag::zeit);
-        g = scan.value(Tag::gewusst);
-    }
-    fromValues(z, g);
+    std::string_view v[2];
+    readRecord(text, kAbfrageTags, v);
+    fromValues(v[0], v[1]);
 }
 
 void Abfrage::fromValues(std::string_view zeitValue, std::string_view gewusstValue) {
@@ -65,16 +58,9 @@ std::string Luecke::toTagText() const {
 }
 
 void Luecke::fromTagText(std::string_view text) {
-    std::string_view s, e, v;
-    LayoutCursor c(text);
-    if (!(c.simple(Tag::start, s) && c.simple(Tag::end, e) && c.simple(Tag::verdecken, v) &&
-          c.atEnd())) {
-        TagScan scan(text, {Tag::start, Tag::end, Tag::verdecken});
-        s = scan.value(Tag::start);
-        e = scan.value(Tag::end);
-        v = scan.value(Tag::verdecken);
-    }
-    fromValues(s, e, v);
+    std::string_view v[3];
+    readRecord(text, kLueckeTags, v);
+    fromValues(v[0], v[1], v[2]);
 }
 
 void Luecke::fromValues(std::string_view startValue, std::string_view endValue,
@@ -105,24 +91,12 @@ std::string SeitenLayout::toTagText() const {
 }
 
 void SeitenLayout::fromTagText(std::string_view text) {
-    static constexpr Tag kOrder[] = {Tag::zoom,       Tag::aussensplit, Tag::hoehe,
-                                     Tag::weite,      Tag::originX,     Tag::originY,
-                                     Tag::innensplit, Tag::posX,        Tag::posY};
     std::string_view v[9];
-    LayoutCursor c(text);
-    bool inOrder = true;
-    for (int i = 0; i < 9 && inOrder; ++i)
-        inOrder = c.simple(kOrder[i], v[i]);
-    if (!inOrder || !c.atEnd()) {
-        TagScan scan(text, {Tag::zoom, Tag::aussensplit, Tag::hoehe, Tag::weite, Tag::originX,
-                            Tag::originY, Tag::innensplit, Tag::posX, Tag::posY});
-        for (int i = 0; i < 9; ++i)
-            v[i] = scan.value(kOrder[i]);
-    }
+    readRecord(text, kSeitenLayoutTags, v);
     fromValues(v);
 }
 
-void SeitenLayout::fromValues(const std::string_view (&v)[9]) {
+void SeitenLayout::fromValues(std::span<const std::string_view, 9> v) {
     zoom = parseDouble(v[0]);
     aussensplit = parseInt(v[1]);
     hoehe = parseInt(v[2]);

@@ -6,6 +6,7 @@
 #include "common/Clock.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -60,7 +61,7 @@ struct SeitenLayout {
     void fromTagText(std::string_view text);
     // The nine values in written order: zoom, aussensplit, hoehe, weite, originX,
     // originY, innensplit, posX, posY.
-    void fromValues(const std::string_view (&values)[9]);
+    void fromValues(std::span<const std::string_view, 9> values);
 
     friend bool operator==(const SeitenLayout&, const SeitenLayout&) = default;
 };

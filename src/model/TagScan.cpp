@@ -94,7 +94,7 @@ std::string_view tagName(Tag tag) {
     return kNames[static_cast<std::size_t>(tag)];
 }
 
-TagScan::TagScan(std::string_view text, std::initializer_list<Tag> values,
+TagScan::TagScan(std::string_view text, std::span<const Tag> values,
                  std::initializer_list<Tag> lists)
     : text_(text) {
     valueSlot_.fill(-1);
@@ -102,7 +102,6 @@ TagScan::TagScan(std::string_view text, std::initializer_list<Tag> values,
     std::size_t valueCount = 0;
     for (Tag t : values) {
         assert(valueCount < kMaxValues);
-        valueTag_[valueCount] = t;
         firstOpen_[valueCount] = kNone;
         firstClose_[valueCount] = kNone;
         valueSlot_[static_cast<std::size_t>(t)] = static_cast<std::int8_t>(valueCount++);

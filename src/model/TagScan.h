@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -75,8 +77,11 @@ class TagScan {
 public:
     // Scans text for the tags a record reads (values) and those it reads as lists.
     // text must outlive the scan.
-    TagScan(std::string_view text, std::initializer_list<Tag> values,
+    TagScan(std::string_view text, std::span<const Tag> values,
             std::initializer_list<Tag> lists = {});
+    TagScan(std::string_view text, std::initializer_list<Tag> values,
+            std::initializer_list<Tag> lists = {})
+        : TagScan(text, std::span<const Tag>(values.begin(), values.size()), lists) {}
 
     // readTag(tagName(tag), text, 0); tag must be one of the values.
     std::string_view value(Tag tag) const;
@@ -102,7 +107,6 @@ private:
     std::array<std::int8_t, kTagCount> listSlot_;
     std::array<std::size_t, kMaxValues> firstOpen_;
     std::array<std::size_t, kMaxValues> firstClose_;
-    std::array<Tag, kMaxValues> valueTag_;
     std::array<std::vector<std::string_view>, kMaxLists> lists_;
 };
 
