@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "common/Clock.h"
 #include "learning/AnswerCheck.h"
-#include "learning/Cp1252.h"
+#include "common/Cp1252.h"
 #include "learning/LearningTexts.h"
 #include "learning/TimeMethod.h"
 #include "model/Kartei.h"

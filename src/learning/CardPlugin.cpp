@@ -1,6 +1,6 @@
 #include "learning/CardPlugin.h"
 
-#include "learning/Cp1252.h"
+#include "common/Cp1252.h"
 #include "learning/LearningTexts.h"
 
 namespace vokabrix {

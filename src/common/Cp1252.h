@@ -8,6 +8,14 @@
 
 namespace vokabrix {
 
+// The character of one byte, and the byte of one character (none when the code
+// page cannot hold it).
+char32_t cp1252Char(unsigned char byte);
+std::optional<char> cp1252Byte(char32_t c);
+
+// True when the text is well-formed UTF-8.
+bool isValidUtf8(std::string_view text);
+
 // Every byte maps to one character; the five bytes the code page leaves free map
 // to the control characters of the same value.
 std::string cp1252ToUtf8(std::string_view bytes);
