@@ -1,0 +1,7 @@
+#include "app/CardEditing.h"
+
+namespace vokabrix::app {
+
+std::optional<Karte> editCardInDialog(wxWindow*, Kartei&, const Karte&) { return std::nullopt; }
+
+} // namespace vokabrix::app
