@@ -1,5 +1,5 @@
-// "Karten" commands whose dialogs are added separately: card entry, editing a
-// card, cloze text and dictation. Each is one handler here.
+// "Karten" commands of the card entry dialog: entering new cards and editing
+// the selected one.
 
 #include "app/MainWindow.h"
 
@@ -8,9 +8,5 @@ namespace vokabrix::app {
 void lern_hauptfenster::onEnterCards(wxCommandEvent&) {}
 
 void lern_hauptfenster::onEditCard(wxCommandEvent&) {}
-
-void lern_hauptfenster::onNewCloze(wxCommandEvent&) {}
-
-void lern_hauptfenster::onDictation(wxCommandEvent&) {}
 
 } // namespace vokabrix::app
