@@ -1,6 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "app/CardEntryOptions.h"
+#include "audio/MemoryWaveIn.h"
+#include "audio/MemoryWaveOut.h"
 #include "gui/Encoding.h"
 #include "model/Kartei.h"
 
@@ -47,11 +49,17 @@ void MainWindowFixture::SetUp() {
     settings_ = root_ / "config" / "vokabrix" / "Vokabrix.ini";
     ASSERT_TRUE(wxSetWorkingDirectory(wx(start_)));
     app::cardEntryOptions() = app::CardEntryOptions{};
+    // The window's players and recorders use sound devices in memory: the
+    // tests must not depend on a sound server being reachable.
+    audio::setWaveOutFactory([] { return std::make_unique<audio::MemoryWaveOut>(); });
+    audio::setWaveInFactory([] { return std::make_unique<audio::MemoryWaveIn>(); });
 }
 
 void MainWindowFixture::TearDown() {
     closeWindow();
     wxSetWorkingDirectory(savedCwd_);
+    audio::setWaveOutFactory(nullptr);
+    audio::setWaveInFactory(nullptr);
     std::error_code ec;
     fs::remove_all(root_, ec);
 }
