@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 
@@ -45,16 +46,34 @@ protected:
 
     // Answers the wizard of the next "Zip laden" inside its modal loop.
     void answerWizard(const fs::path& archive, const fs::path& folder) {
-        wxTheApp->CallAfter([archive, folder] {
+        whenWizardShows([archive, folder](exporting::ZipWizzard& wizard) {
+            click(&wizard, wxID_FORWARD);
+            wizard.filePage()->field()->SetValue(wx(archive));
+            click(&wizard, wxID_FORWARD);
+            wizard.folderPage()->field()->SetValue(wx(folder));
+            click(&wizard, wxID_FORWARD);
+            click(&wizard, wxID_FORWARD);
+        });
+    }
+
+    // Runs steps once the wizard runs modally (events queued before it may run
+    // earlier, while the window is made), then cancels it if it still runs.
+    void whenWizardShows(std::function<void(exporting::ZipWizzard&)> steps) {
+        window();
+        queueWizardSteps(std::move(steps),
+                         std::chrono::steady_clock::now() + std::chrono::seconds(30));
+    }
+    static void queueWizardSteps(std::function<void(exporting::ZipWizzard&)> steps,
+                                 std::chrono::steady_clock::time_point deadline) {
+        wxTheApp->CallAfter([steps, deadline] {
             auto* wizard = dynamic_cast<exporting::ZipWizzard*>(
                 wxWindow::FindWindowById(exporting::ids::kZipWizard));
-            ASSERT_NE(wizard, nullptr);
-            click(wizard, wxID_FORWARD);
-            wizard->filePage()->field()->SetValue(wx(archive));
-            click(wizard, wxID_FORWARD);
-            wizard->folderPage()->field()->SetValue(wx(folder));
-            click(wizard, wxID_FORWARD);
-            click(wizard, wxID_FORWARD);
+            if (!wizard || !wizard->IsModal()) {
+                if (std::chrono::steady_clock::now() < deadline)
+                    queueWizardSteps(steps, deadline);
+                return;
+            }
+            steps(*wizard);
             if (wizard->IsModal())
                 click(wizard, wxID_CANCEL);
         });
@@ -141,10 +160,7 @@ TEST_F(ZipCommandsTest, ZipOpenOfAHostileArchiveWritesNothingAndOpensNothing) {
 }
 
 TEST_F(ZipCommandsTest, ZipOpenCancelledDoesNothing) {
-    wxTheApp->CallAfter([] {
-        if (auto* wizard = wxWindow::FindWindowById(exporting::ids::kZipWizard))
-            click(wizard, wxID_CANCEL);
-    });
+    whenWizardShows([](exporting::ZipWizzard&) {});
     command(ids::kZipOpen);
     EXPECT_FALSE(window().loaded());
     EXPECT_TRUE(prompter_.calls.empty());
