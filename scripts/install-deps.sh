@@ -12,8 +12,10 @@ PACKAGES=(
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
   gnuplot-nox
+  zip unzip  # only the packing benchmark compares with them
   pulseaudio pulseaudio-utils
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-german
+  texlive-fonts-recommended
   ghostscript
   fonts-dejavu-core
 )

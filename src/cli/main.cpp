@@ -1,6 +1,7 @@
 // vokabrix-cli: the card file model without windows, for scripts.
 
 #include "cli/Commands.h"
+#include "cli/ExportCommands.h"
 #include "cli/LearningCommands.h"
 
 #include <cstdio>
@@ -10,5 +11,6 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     vokabrix::cli::registerLearningCommands();
+    vokabrix::cli::registerExportCommands();
     return vokabrix::cli::run(args, stdout, stderr);
 }

@@ -1,0 +1,238 @@
+#include "ExportTestSupport.h"
+
+#include "common/ProcessRunner.h"
+#include "export/BoundingBox.h"
+#include "export/LatexExport.h"
+#include "model/Kartei.h"
+
+#include <gtest/gtest.h>
+
+namespace vokabrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The document's preamble, line by line, with "TITLE" where the base name goes.
+const char* const kPreambleLines[] = {
+    "\\documentclass[10pt, pdftex]{article}",
+    "\\usepackage{ngerman}",
+    "\\usepackage[ansinew]{inputenc}",
+    "\\usepackage[T1]{fontenc}",
+    "\\usepackage{times}",
+    "\\usepackage[top=1cm, bottom=1cm, left=1cm, right=1.5cm, nohead, nofoot]{geometry}",
+    "\\usepackage{enumerate}",
+    "\\usepackage{epsfig}",
+    "\\usepackage{graphics}",
+    "\\usepackage{multicol}",
+    "\\usepackage{calc}",
+    "\\usepackage{boxedminipage}",
+    "\\usepackage{amsmath}",
+    "\\usepackage{amssymb}",
+    "\\usepackage{morefloats}",
+    "\\usepackage{listings}",
+    "\\newcounter{anzkarten}",
+    "\\newenvironment{karte}",
+    "{\\begin{figure}[tbp]%",
+    "\\stepcounter{anzkarten}",
+    "\\begin{boxedminipage}{\\textwidth}%",
+    "TITLE: Karte \\theanzkarten",
+    "\\setlength{\\columnseprule}{2pt}%",
+    "\\raggedcolumns%",
+    "\\begin{multicols}{2}%",
+    "}",
+    "{\t\\end{multicols}%",
+    "\\end{boxedminipage}%",
+    "\\end{figure}%",
+    "}",
+    "\\newcommand{\\antwort}{\\columnbreak}",
+    "\\renewcommand{\\textfraction}{0}",
+    "\\renewcommand{\\topfraction}{1}",
+    "\\renewcommand{\\bottomfraction}{1}",
+    "\\setlength{\\floatsep}{0pt}",
+    "\\setlength{\\textfloatsep}{0pt}",
+    "\\setlength{\\intextsep}{0pt}",
+    "\\setcounter{totalnumber}{10}",
+    "\\setcounter{topnumber}{10}",
+    "\\setcounter{bottomnumber}{10}",
+    "\\begin{document}",
+    "\\pagestyle{empty}",
+};
+
+std::string preamble(const std::string& title) {
+    std::string out;
+    for (std::string line : kPreambleLines) {
+        if (line.rfind("TITLE", 0) == 0)
+            line.replace(0, 5, title);
+        out += line + "\r\n";
+    }
+    return out;
+}
+
+std::string exported(const Kartei& kartei, const fs::path& out, const fs::path& folder) {
+    EXPECT_TRUE(exportLatex(kartei, out.string(), folder.string()));
+    return readBytes(out);
+}
+
+TEST(LatexExport, EmptyCardFileWritesThePreambleAndTheEnd) {
+    TempFolder dir;
+    const std::string bytes = exported(Kartei(), dir / "vokabeln.tex", dir.path());
+    EXPECT_EQ(bytes, preamble("vokabeln") + "\r\n \\end{document}\r\n");
+}
+
+TEST(LatexExport, CardsInListOrderBetweenLineFeeds) {
+    TempFolder dir;
+    Kartei kartei;
+    Karte a;
+    a.ueberschrift = "Lektion 1: H\xe4user"; // Windows-1252 stays as it is
+    Karte b;
+    kartei.addCard(a);
+    kartei.addCard(b);
+    const std::string bytes = exported(kartei, dir / "Meine Kartei.tex", dir.path());
+    EXPECT_EQ(bytes, preamble("Meine Kartei") +
+                         "\r\n\\begin{karte}\r\n\\section*{Lektion 1: H\xe4user} \r\n\\antwort\r\n"
+                         "\\end{karte}\r\n\r\n"
+                         "\r\n\\begin{karte}\r\n\\section*{} \r\n\\antwort\r\n\\end{karte}\r\n\r\n"
+                         "\r\n \\end{document}\r\n");
+}
+
+TEST(LatexExport, CardTextForEachKindOfSide) {
+    struct Case {
+        const char* what;
+        Karte card;
+        std::string expected;
+    };
+    Karte latexWithPicture;
+    latexWithPicture.latex = true;
+    latexWithPicture.textVorne = "texte/3text1.txt";
+    latexWithPicture.bildVorne = "bitmaps/3bild1.png";
+    Karte pictureAndText;
+    pictureAndText.bildHinten = "bitmaps/4bild2.png";
+    pictureAndText.textHinten = "texte/4text2.txt";
+    pictureAndText.ueberschrift = "Tiere";
+    Karte latexBack;
+    latexBack.latexHinten = true;
+    latexBack.textHinten = "texte/5text2.txt";
+    latexBack.textVorne = "texte/5text1.txt";
+    Karte heading;
+    heading.ueberschrift = "50% & $5 #1 a_b {x} ~ ^ \\";
+    const Case cases[] = {
+        {"no media, empty heading", Karte(),
+         "\\begin{karte}\n\\section*{} \n\\antwort\n\\end{karte}\n"},
+        {"LaTeX side with a picture", latexWithPicture,
+         "\\begin{karte}\n\\section*{} \n\\input{texte/3text1.txt}\n\n\\antwort\n\\end{karte}\n"},
+        {"picture and text", pictureAndText,
+         "\\begin{karte}\n\\section*{Tiere} \n\\antwort\\begin{center}\n"
+         "\\includegraphics[width=\\linewidth]{bitmaps/4bild2.png}\n\\end{center}\n"
+         "\\lstinputlisting[breaklines=true, breakindent=0pt, extendedchars=true, "
+         "columns=fullflexible]{texte/4text2.txt}\n\n\\end{karte}\n"},
+        {"LaTeX back, text front", latexBack,
+         "\\begin{karte}\n\\section*{} \n\\lstinputlisting[breaklines=true, breakindent=0pt, "
+         "extendedchars=true, columns=fullflexible]{texte/5text1.txt}\n"
+         "\\antwort\\input{texte/5text2.txt}\n\n\n\\end{karte}\n"},
+        {"heading with LaTeX's special characters", heading,
+         "\\begin{karte}\n\\section*{50\\% \\& \\$5 \\#1 a\\_b \\{x\\} \\textasciitilde{} "
+         "\\textasciicircum{} \\textbackslash{}} \n\\antwort\n\\end{karte}\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cardLatex(c.card, ""), c.expected) << c.what;
+}
+
+TEST(LatexExport, BoundingBoxBesideEachIncludedPicture) {
+    TempFolder dir;
+    const fs::path folder = dir / "Kartei";
+    ASSERT_TRUE(makePng(folder / "bitmaps/7bild1.png", 40, 30));
+    ASSERT_TRUE(makePng(folder / "bitmaps/8bild1.png", 12, 9));
+    ASSERT_TRUE(makePng(folder / "bitmaps/9bild1.png", 5, 5));
+    ASSERT_TRUE(makePng(dir / "outside.png", 5, 5));
+    writeBytes(folder / "bitmaps/kaputt.png", "no picture");
+
+    Kartei kartei;
+    Karte plain;
+    plain.bildVorne = "bitmaps/7bild1.png";
+    plain.bildHinten = "bitmaps\\8bild1.png"; // a card file from the old platform
+    Karte latex;
+    latex.latex = true;
+    latex.textVorne = "texte/9text1.txt";
+    latex.bildVorne = "bitmaps/9bild1.png";
+    Karte hostile;
+    hostile.bildVorne = "../outside.png";
+    hostile.bildHinten = "bitmaps/kaputt.png";
+    for (const Karte& k : {plain, latex, hostile})
+        kartei.addCard(k);
+    const std::string bytes = exported(kartei, dir / "out.tex", folder);
+
+    EXPECT_EQ(readBytes(folder / "bitmaps/7bild1.bb"), "%%BoundingBox: 0 0 40 30\n");
+    EXPECT_EQ(readBytes(folder / "bitmaps/8bild1.bb"), "%%BoundingBox: 0 0 12 9\n");
+    EXPECT_FALSE(fs::exists(folder / "bitmaps/9bild1.bb")) << "a LaTeX side includes no picture";
+    EXPECT_FALSE(fs::exists(dir / "outside.bb")) << "nothing is written outside the folder";
+    EXPECT_FALSE(fs::exists(folder / "bitmaps/kaputt.bb"));
+    // Pictures are still included as stored, also where no box could be made.
+    EXPECT_NE(bytes.find("{../outside.png}"), std::string::npos);
+    EXPECT_NE(bytes.find("{bitmaps\\8bild1.png}"), std::string::npos);
+}
+
+TEST(LatexExport, PictureSizeFromPngAndJpegHeaders) {
+    TempFolder dir;
+    ASSERT_TRUE(makePng(dir / "a.png", 321, 123));
+    const auto png = pictureSize(readBytes(dir / "a.png"));
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->width, 321u);
+    EXPECT_EQ(png->height, 123u);
+    ProcessOptions options;
+    options.timeout = std::chrono::seconds(60);
+    ASSERT_TRUE(processRunner()
+                    .run({"convert", (dir / "a.png").string(), (dir / "a.jpg").string()}, options)
+                    .succeeded());
+    const auto jpeg = pictureSize(readBytes(dir / "a.jpg"));
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->width, 321u);
+    EXPECT_EQ(jpeg->height, 123u);
+    for (std::string_view broken : {"", "\x89PNG", "\xff\xd8\xff", "\xff\xd8\xff\xe0\x00\x01"})
+        EXPECT_FALSE(pictureSize(broken)) << broken.size();
+}
+
+TEST(LatexExport, UnwritableOutputWritesNothing) {
+    TempFolder dir;
+    fs::create_directory(dir / "folder.tex");
+    EXPECT_FALSE(exportLatex(Kartei(), (dir / "folder.tex").string(), dir.path().string()));
+    EXPECT_FALSE(exportLatex(Kartei(), (dir / "missing/out.tex").string(), dir.path().string()));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+    EXPECT_TRUE(fs::is_empty(dir / "folder.tex"));
+}
+
+// The exported document of a small card file typesets with the installed pdflatex.
+TEST(LatexExport, DocumentTypesetsWithPdflatex) {
+    TempFolder dir;
+    const fs::path folder = dir / "Kartei";
+    ASSERT_TRUE(makePng(folder / "bitmaps/1bild1.png", 200, 120));
+    ASSERT_TRUE(makePng(folder / "bitmaps/2bild2.png", 60, 60));
+    writeBytes(folder / "texte/1text2.txt", "H\xe4user und B\xe4ume\r\nGr\xfc\xdf"
+                                            "e aus K\xf6ln\r\n");
+    writeBytes(folder / "texte/2text1.txt",
+               "Die Wurzel: $\\sqrt{x^2} = |x|$, \xc4pfel \\& Birnen\r\n");
+    Kartei kartei;
+    Karte first;
+    first.ueberschrift = "Lektion 1: H\xe4user & Gr\xf6\xdf"
+                         "en_100%";
+    first.bildVorne = "bitmaps/1bild1.png";
+    first.textHinten = "texte/1text2.txt";
+    Karte second;
+    second.latex = true;
+    second.textVorne = "texte/2text1.txt";
+    second.bildHinten = "bitmaps/2bild2.png";
+    kartei.addCard(first);
+    kartei.addCard(second);
+    ASSERT_TRUE(exportLatex(kartei, (folder / "vokabeln_2.tex").string(), folder.string()));
+
+    ProcessOptions options;
+    options.workingDirectory = folder.string();
+    options.timeout = std::chrono::seconds(240);
+    options.captureOutput = true;
+    const auto result = processRunner().run(
+        {"pdflatex", "-interaction=nonstopmode", "-halt-on-error", "vokabeln_2.tex"}, options);
+    EXPECT_TRUE(result.succeeded()) << result.output;
+    EXPECT_EQ(readBytes(folder / "vokabeln_2.pdf").substr(0, 5), "%PDF-");
+}
+
+} // namespace
+} // namespace vokabrix::test
