@@ -3,16 +3,22 @@
 #include "GapCardFixture.h"
 
 #include "editing/EingabeLueckentext.h"
+#include "editing/TextLoaderIds.h"
 #include "editing/textloader.h"
 #include "gui/Encoding.h"
 
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
+
+#include <sys/stat.h>
+
 namespace vokabrix::test {
 namespace {
 
 using editing::EingabeLueckentext;
+namespace textloader_ids = editing::textloader_ids;
 namespace cloze = editing::cloze_ids;
 constexpr int kNewCloze = 10026;
 
@@ -151,6 +157,35 @@ TEST_F(ClozeCommandTest, CharactersWindows1252CannotHoldAreNamedBeforeStoring) {
     EXPECT_EQ(questions[0].Find(wxString::FromUTF8("–")), wxNOT_FOUND) << "the dash is in 1252";
     EXPECT_EQ(textFile(1), "??? \x96 Frieden");
     EXPECT_EQ(window().kartei().cards().size(), 1u);
+}
+
+TEST_F(ClozeCommandTest, TextIsLoadedFromUtf8FilesAndOnlyFromPlainFiles) {
+    openCardFile(1);
+    const fs::path utf8 = root_ / "gedicht.txt";
+    {
+        std::ofstream out(utf8, std::ios::binary);
+        out << "\xEF\xBB\xBFGr\xC3\xBC\xC3\x9F"
+               "e\nZeile";
+    }
+    const fs::path fifo = root_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    prompter_.files = {wx(utf8), wx(fifo), wx(root_)};
+    ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {
+        click(&d, textloader_ids::kFileButton);
+        EXPECT_EQ(text(d)->GetValue(), wxString::FromUTF8("Grüße\nZeile"));
+        click(&d, textloader_ids::kFileButton); // a FIFO would never end
+        click(&d, textloader_ids::kFileButton); // a folder
+        EXPECT_EQ(text(d)->GetValue(), wxString::FromUTF8("Grüße\nZeile"));
+        click(&d, cloze::kAllLines);
+        click(&d, wxID_OK);
+    }));
+    EXPECT_EQ(prompter_.texts_of("error"), (std::vector<wxString>{"Fehler beim Laden der Datei!",
+                                                                  "Fehler beim Laden der Datei!"}));
+    EXPECT_EQ(textFile(1), "Gr\xfc\xdf"
+                           "e\r\nZeile");
+    ASSERT_EQ(window().kartei().cards().size(), 3u);
+    EXPECT_EQ(window().kartei().cards()[2].luecken,
+              (std::vector<Luecke>{{0, 5, true}, {6, 11, true}}));
 }
 
 TEST_F(ClozeCommandTest, WithoutACardFileNewComesFirst) {

@@ -256,6 +256,24 @@ TEST_F(DictationCommandTest, PageTwoColoursSentencesAndEditsAtTheCaret) {
     EXPECT_EQ(cards[0].soundVorne, "");
 }
 
+TEST_F(DictationCommandTest, CharactersWindows1252CannotHoldAreNamedOnLeavingPageOne) {
+    openCardFile(1);
+    prompter_.answers = {wxNO, wxYES};
+    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
+        w.page1()->inputText()->SetValue(wxString::FromUTF8("Да. Ja!"));
+        next(w); // "No": stays to change the text
+        EXPECT_EQ(w.GetCurrentPage(), w.page1());
+        next(w);
+        EXPECT_EQ(w.GetCurrentPage(), w.page2());
+        next(w);
+        next(w);
+    }));
+    ASSERT_EQ(prompter_.texts_of("question").size(), 2u);
+    EXPECT_NE(prompter_.texts_of("question")[0].Find(wxString::FromUTF8("Д а")), wxNOT_FOUND);
+    EXPECT_EQ(readFile(folder_ / "texte" / "1text1.txt"), "??. Ja!");
+    EXPECT_EQ(window().kartei().cards().size(), 2u);
+}
+
 TEST_F(DictationCommandTest, CancelRemovesTheEmptyRecordingFolder) {
     openCardFile(7);
     ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
