@@ -1,9 +1,31 @@
 // "Neuer Lückentext": cards with gaps from one text.
 
+#include "app/GapCardCommands.h"
 #include "app/MainWindow.h"
+#include "editing/EingabeLueckentext.h"
+#include "editing/textloader.h"
+#include "gui/Encoding.h"
+#include "model/GapCards.h"
+
+#include <wx/textctrl.h>
 
 namespace vokabrix::app {
 
-void lern_hauptfenster::onNewCloze(wxCommandEvent&) {}
+void lern_hauptfenster::onNewCloze(wxCommandEvent&) {
+    if (!ensureCardFile(*this))
+        return;
+    modified_ = true;
+    editing::EingabeLueckentext dialog(this);
+    if (dialog.ShowModal() == wxID_OK) {
+        const std::string path = gapTextPath(nextCardNumber_);
+        if (dialog.textPanel()->saveText(gui::pathToWx(path))) {
+            const std::string heading = gui::toCp1252(dialog.headingText()->GetValue());
+            addCards(*this, clozeCards(path, heading, dialog.gaps(), nextCardNumber_));
+        } else {
+            reportTextNotSaved(path);
+        }
+    }
+    refreshGrid();
+}
 
 } // namespace vokabrix::app
