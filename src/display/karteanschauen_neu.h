@@ -51,6 +51,8 @@ public:
     wxWindow* soundPlayer() const { return soundPlayer_->window(); }
     // Character position of textView to keep near the top; 0 = none.
     int scrollTarget() const { return scrollTarget_; }
+    // True until the shown text has been brought to its first gap and checked.
+    bool isScrollingToGap() const { return scrollTarget_ > 0 && scrollStep_ != ScrollStep::Done; }
 
 private:
     void createControls();

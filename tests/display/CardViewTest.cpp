@@ -289,8 +289,12 @@ TEST_F(CardViewTest, ScrollsTheFirstGapNearTheTopOnce) {
     const long line90 = textView->XYToPosition(0, 90);
     ASSERT_TRUE(waitFor([&] { return std::abs(textView->PositionToCoords(line90).y) < 12; }))
         << textView->PositionToCoords(line90).y;
+    ASSERT_TRUE(waitFor([&] { return !view->isScrollingToGap(); }));
     // The learner may scroll elsewhere afterwards: the view does not jump back.
+    // GTK scrolls when it is idle, so wait for the move before checking that
+    // it stays.
     textView->ShowPosition(0);
+    ASSERT_TRUE(waitFor([&] { return textView->PositionToCoords(line90).y > 100; }));
     processEvents(std::chrono::milliseconds(300));
     EXPECT_GT(textView->PositionToCoords(line90).y, 100);
 
