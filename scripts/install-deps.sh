@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick
   gnuplot-nox
   pulseaudio pulseaudio-utils
+  lame twolame ffmpeg sox libsox-fmt-mp3
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-german
   ghostscript
   fonts-dejavu-core
