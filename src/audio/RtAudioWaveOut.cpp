@@ -100,7 +100,10 @@ void RtAudioWaveOut::drain() {
         // ever: without progress for a while (and not paused) drain gives up.
         std::uint64_t lastPlayed = played_;
         auto lastProgress = std::chrono::steady_clock::now();
-        while (!queue_.empty() && generation_ == generation) {
+        // The device writes what a callback gave it only after the callback
+        // returns, and skips that write once the stream is stopping: wait for
+        // the callback behind the one that took the last sample.
+        while ((!queue_.empty() || callbacks_ <= emptiedIn_) && generation_ == generation) {
             queueEmpty_.wait_for(lock, std::chrono::milliseconds(100));
             const auto now = std::chrono::steady_clock::now();
             if (played_ != lastPlayed || paused_) {
@@ -156,9 +159,10 @@ int RtAudioWaveOut::onDevice(void* output, void*, unsigned int frames, double, u
 void RtAudioWaveOut::fill(std::uint8_t* out, std::size_t bytes) {
     std::size_t written = 0;
     int finished = 0;
-    if (!paused_) {
+    {
         std::lock_guard lock(mutex_);
-        while (written < bytes && !queue_.empty()) {
+        ++callbacks_;
+        while (!paused_ && written < bytes && !queue_.empty()) {
             WaveBuffer* head = queue_.front();
             const std::size_t n = std::min(bytes - written, head->filled - headOffset_);
             std::memcpy(out + written, head->data.data() + headOffset_, n);
@@ -172,6 +176,8 @@ void RtAudioWaveOut::fill(std::uint8_t* out, std::size_t bytes) {
             }
         }
         if (finished > 0 && queue_.empty())
+            emptiedIn_ = callbacks_;
+        if (queue_.empty())
             queueEmpty_.notify_all();
     }
     std::memset(out + written, 0, bytes - written);

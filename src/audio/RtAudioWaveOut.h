@@ -42,10 +42,12 @@ private:
     std::unique_ptr<RtAudio> device_;
     WaveFormat format_;
     DoneCallback onDone_;
-    std::mutex deviceMutex_; // calls into the device: drain against close
-    mutable std::mutex mutex_;   // the queue
+    std::mutex deviceMutex_;   // calls into the device: drain against close
+    mutable std::mutex mutex_; // the queue
     std::condition_variable queueEmpty_;
     std::uint64_t generation_ = 0; // counts resets, so that drain can tell
+    std::uint64_t callbacks_ = 0;  // device callbacks so far
+    std::uint64_t emptiedIn_ = 0;  // the callback that took the last queued sample
     std::deque<WaveBuffer*> queue_;
     std::size_t headOffset_ = 0;
     std::atomic<std::uint64_t> played_{0};

@@ -148,8 +148,8 @@ std::string makeWithTool(const TempDir& dir, const std::string& name, const PcmA
     const vokabrix::ProcessResult r = vokabrix::PosixProcessRunner().run(argv, options);
     std::filesystem::remove(in);
     if (!r.succeeded() || !std::filesystem::exists(out))
-        throw std::runtime_error(argv[0] + " failed (scripts/install-deps.sh installs it): " +
-                                 r.error + r.output);
+        throw std::runtime_error(
+            argv[0] + " failed (scripts/install-deps.sh installs it): " + r.error + r.output);
     return out;
 }
 
