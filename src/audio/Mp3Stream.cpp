@@ -12,6 +12,7 @@ constexpr std::size_t kBlockOverlap = 3;
 constexpr std::size_t kId3v1Size = 128;
 
 constexpr int kChainConfirmations = 3;
+constexpr std::size_t kWalkBlockSize = 64 * 1024;
 
 bool confirmedByFollowingFrames(ByteSource& source, std::uint64_t offset, const FrameHeader& h,
                                 std::uint64_t end) {
@@ -45,11 +46,19 @@ void countFrames(ByteSource& source, StreamInfo& info) {
     std::uint64_t pos = info.audioStart;
     std::uint64_t frames = 0;
     std::uint64_t nextSecondFrame = 0;
+    // The headers are read through a block of the file: one read per frame
+    // would cost a system call each.
+    std::vector<std::uint8_t> block(kWalkBlockSize);
+    std::uint64_t blockStart = 0;
+    std::size_t blockLength = 0;
     while (pos + kFrameHeaderSize <= info.audioEnd) {
-        std::uint8_t bytes[kFrameHeaderSize];
-        if (source.readAt(pos, bytes, kFrameHeaderSize) != kFrameHeaderSize)
-            break;
-        auto header = parseFrameHeader(bytes);
+        if (pos < blockStart || pos + kFrameHeaderSize > blockStart + blockLength) {
+            blockStart = pos;
+            blockLength = source.readAt(pos, block.data(), block.size());
+            if (blockLength < kFrameHeaderSize)
+                break;
+        }
+        auto header = parseFrameHeader(block.data() + (pos - blockStart));
         if (!header) {
             auto next = findFrame(source, pos + 1, info.audioEnd);
             if (!next)
