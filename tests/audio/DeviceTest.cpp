@@ -68,20 +68,19 @@ TEST(SoundDevice, ToneThroughTheOutputComesBackThroughTheInput) {
 
 namespace {
 
-// Seconds between the first and the last sample of channel 0 above level in a
-// raw capture (32-bit stereo).
+// Seconds of a tone of the given level in a raw capture (32-bit stereo), from
+// the energy of channel 0: pauses that the server inserts when it runs short
+// add nothing, a cut end is missing.
 double toneSeconds(const std::string& bytes, double level) {
     const std::size_t frames = bytes.size() / 8;
-    std::size_t first = frames, last = 0;
+    double energy = 0;
     for (std::size_t i = 0; i < frames; ++i) {
         std::int32_t s;
         std::memcpy(&s, bytes.data() + i * 8, 4);
-        if (std::abs(s / 2147483648.0) > level) {
-            first = std::min(first, i);
-            last = i;
-        }
+        const double x = s / 2147483648.0;
+        energy += x * x;
     }
-    return first < frames ? double(last - first) / 44100.0 : 0.0;
+    return energy / (level * level / 2) / 44100.0;
 }
 
 } // namespace
@@ -111,8 +110,8 @@ TEST(SoundDevice, AnAbruptlyEndingToneIsHeardToItsEnd) {
             const std::int32_t v = std::int32_t(s[2 * i]) << 16;
             std::memcpy(asRaw.data() + i * 8, &v, 4);
         }
-        mp3Seconds = toneSeconds(asRaw, 0.2);
-        ASSERT_NEAR(mp3Seconds, 0.5, 0.02);
+        mp3Seconds = toneSeconds(asRaw, 0.6);
+        ASSERT_NEAR(mp3Seconds, 0.5, 0.07); // the encoder takes some energy
     }
 
     struct Case {
@@ -158,6 +157,6 @@ TEST(SoundDevice, AnAbruptlyEndingToneIsHeardToItsEnd) {
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         // Pacing through the sound server is irregular; cutting the end loses
         // 25 ms or more.
-        EXPECT_NEAR(toneSeconds(bytes, 0.2), c.seconds, 0.015);
+        EXPECT_NEAR(toneSeconds(bytes, 0.6), c.seconds, 0.015);
     }
 }
