@@ -14,6 +14,7 @@ PACKAGES=(
   gnuplot-nox
   zip unzip  # only the packing benchmark compares with them
   pulseaudio pulseaudio-utils
+  lame twolame ffmpeg sox libsox-fmt-mp3
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-german
   texlive-fonts-recommended
   ghostscript

@@ -1,5 +1,6 @@
 // Speed of the MP3 engine: decoding against real time, the playback thread's
-// CPU use while playing at real-time pace, and the cost of a seek.
+// CPU use while playing at real-time pace, the cost of a seek, and of the
+// frame count when a file is opened.
 
 #include "audio/MemoryWaveOut.h"
 #include "audio/Mp3Encoder.h"
@@ -184,5 +185,20 @@ void BM_DecodeOneBuffer(benchmark::State& state) {
 BENCHMARK(BM_DecodeOneBuffer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
+
+// Opening a file without a Xing frame count walks every frame header to
+// count the frames (three minutes: about 6900 frames).
+void BM_ProbeCountsFrames(benchmark::State& state) {
+    const std::string& path = threeMinutes();
+    for (auto _ : state) {
+        FileSource file;
+        file.open(path);
+        auto info = probeStream(file);
+        benchmark::DoNotOptimize(info);
+        if (!info || info->frameCount == 0)
+            state.SkipWithError("no frames counted");
+    }
+}
+BENCHMARK(BM_ProbeCountsFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

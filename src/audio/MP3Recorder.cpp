@@ -21,6 +21,7 @@ const wxString kMsgWriteFailed =
     wxString::FromUTF8("Die Aufnahme konnte nicht vollständig geschrieben werden!");
 const wxString kMsgEncodeFailed =
     wxString::FromUTF8("Die Aufnahme konnte nicht in MP3 umgewandelt werden:\n");
+const wxString kMsgRecordingKept = wxString::FromUTF8("\n\nDie Aufnahme ist erhalten in:\n");
 
 } // namespace
 
@@ -40,6 +41,7 @@ MP3Recorder::MP3Recorder(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 
 MP3Recorder::~MP3Recorder() {
     stopRecording();
+    waitForEncoding();
 }
 
 void MP3Recorder::setFile(const wxString& path) {
@@ -58,9 +60,40 @@ void MP3Recorder::onStop(wxCommandEvent&) {
     stopRecording();
 }
 
+bool MP3Recorder::isEncoding() const {
+    return encoding_ && !encoding_->done;
+}
+
+void MP3Recorder::waitForEncoding() {
+    if (!encoding_)
+        return;
+    if (!encoding_->done) {
+        wxBusyCursor busy;
+        encoding_->worker.join();
+    }
+    finishEncoding();
+}
+
+void MP3Recorder::finishEncoding() {
+    if (!encoding_ || !encoding_->done)
+        return;
+    const std::unique_ptr<Encoding> job = std::move(encoding_);
+    if (job->worker.joinable())
+        job->worker.join();
+    if (job->ok) {
+        std::remove(job->raw.c_str());
+        return;
+    }
+    // The raw file stays, so the recording is not lost.
+    gui::prompter().error(kMsgEncodeFailed + wxString::FromUTF8(job->error) + kMsgRecordingKept +
+                          gui::pathToWx(job->raw));
+}
+
 void MP3Recorder::startRecording() {
     if (file_.empty() || capture_->isRecording())
         return;
+    // The encoder may still read a raw file of the same name.
+    waitForEncoding();
     const std::string raw = rawPathFor(gui::pathFromWx(file_));
     const CaptureResult r = capture_->start(raw, CaptureFileKind::Raw);
     if (!r.ok) {
@@ -79,16 +112,23 @@ void MP3Recorder::stopRecording() {
     if (r.fileFailed)
         gui::prompter().error(kMsgWriteFailed);
 
-    const std::string target = gui::pathFromWx(recordingTarget_);
-    const std::string raw = rawPathFor(target);
-    wxBusyCursor busy;
-    const EncodeResult encoded = makeMp3Encoder()->encodeRaw(raw, RawFormat{}, target);
-    if (!encoded.ok) {
-        // The raw file stays, so the recording is not lost.
-        gui::prompter().error(kMsgEncodeFailed + wxString::FromUTF8(encoded.error));
-        return;
-    }
-    std::remove(raw.c_str());
+    // An earlier encoding is finished first: one worker at a time.
+    waitForEncoding();
+    auto job = std::make_unique<Encoding>();
+    job->target = gui::pathFromWx(recordingTarget_);
+    job->raw = rawPathFor(job->target);
+    Encoding* j = job.get();
+    encoding_ = std::move(job);
+    // The encoder is made here, so that it is the one in use when the
+    // recording stopped.
+    std::shared_ptr<Mp3Encoder> encoder = makeMp3Encoder();
+    j->worker = std::thread([this, j, encoder] {
+        const EncodeResult r = encoder->encodeRaw(j->raw, RawFormat{}, j->target);
+        j->ok = r.ok;
+        j->error = r.error;
+        j->done = true;
+        CallAfter(&MP3Recorder::finishEncoding);
+    });
 }
 
 } // namespace vokabrix::audio

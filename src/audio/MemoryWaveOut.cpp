@@ -74,6 +74,14 @@ void MemoryWaveOut::dropQueued() {
         onDone_();
 }
 
+void MemoryWaveOut::drain() {
+    // A buffer is done only when it was played here, so nothing is held back
+    // once the queue is empty.
+    std::unique_lock lock(mutex_);
+    const std::uint64_t generation = generation_;
+    cv_.wait(lock, [&] { return stop_ || queue_.empty() || generation_ != generation; });
+}
+
 void MemoryWaveOut::reset() {
     dropQueued();
     played_ = 0;
@@ -122,6 +130,8 @@ void MemoryWaveOut::run() {
         played_ += frames;
         buffer->done = true;
         queue_.pop_front();
+        if (queue_.empty())
+            cv_.notify_all();
         lock.unlock();
         if (onDone_)
             onDone_();

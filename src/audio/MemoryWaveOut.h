@@ -42,6 +42,7 @@ public:
     void pause() override;
     void restart() override;
     void reset() override;
+    void drain() override;
     std::uint64_t playedFrames() const override { return played_; }
     void close() override;
     bool isOpen() const override { return open_; }

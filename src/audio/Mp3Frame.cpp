@@ -77,9 +77,18 @@ std::optional<XingHeader> parseXingHeader(const FrameHeader& h, const std::uint8
                                           std::size_t size) {
     if (h.layer != 3)
         return std::nullopt;
-    std::size_t pos = kFrameHeaderSize + (h.crcProtected ? 2 : 0) + std::size_t(sideInfoSize(h));
-    if (pos + 8 > size || std::memcmp(frame + pos, "Xing", 4) != 0)
-        return std::nullopt;
+    // Encoders write the tag right behind the side information also when the
+    // header announces a CRC; a tag behind the CRC bytes is taken as well.
+    const std::size_t behindSideInfo = kFrameHeaderSize + std::size_t(sideInfoSize(h));
+    auto tagAt = [&](std::size_t at) {
+        return at + 8 <= size && std::memcmp(frame + at, "Xing", 4) == 0;
+    };
+    std::size_t pos = behindSideInfo;
+    if (!tagAt(pos)) {
+        pos = behindSideInfo + 2;
+        if (!h.crcProtected || !tagAt(pos))
+            return std::nullopt;
+    }
     pos += 4;
     const std::uint32_t flags = bigEndian32(frame + pos);
     pos += 4;

@@ -11,16 +11,69 @@ constexpr std::size_t kBlockSize = 1024;
 constexpr std::size_t kBlockOverlap = 3;
 constexpr std::size_t kId3v1Size = 128;
 
-bool confirmedBySecondFrame(ByteSource& source, std::uint64_t offset, const FrameHeader& h,
-                            std::uint64_t end) {
-    const std::uint64_t next = offset + std::uint64_t(h.frameLength);
-    if (next + kFrameHeaderSize > end)
-        return true;
-    std::uint8_t bytes[kFrameHeaderSize];
-    if (source.readAt(next, bytes, kFrameHeaderSize) != kFrameHeaderSize)
-        return true;
-    auto second = parseFrameHeader(bytes);
-    return second && second->sampleRateIndex == h.sampleRateIndex && second->channels == h.channels;
+constexpr int kChainConfirmations = 3;
+constexpr std::size_t kWalkBlockSize = 64 * 1024;
+
+bool confirmedByFollowingFrames(ByteSource& source, std::uint64_t offset, const FrameHeader& h,
+                                std::uint64_t end) {
+    std::uint64_t at = offset;
+    int length = h.frameLength;
+    for (int confirmed = 0; confirmed < kChainConfirmations; ++confirmed) {
+        const std::uint64_t next = at + std::uint64_t(length);
+        if (next > end)
+            return confirmed > 0;
+        if (next + kFrameHeaderSize > end)
+            return true;
+        std::uint8_t bytes[kFrameHeaderSize];
+        if (source.readAt(next, bytes, kFrameHeaderSize) != kFrameHeaderSize)
+            return true;
+        auto following = parseFrameHeader(bytes);
+        if (!following || following->version != h.version || following->layer != h.layer ||
+            following->sampleRateIndex != h.sampleRateIndex || following->channels != h.channels)
+            return false;
+        at = next;
+        length = following->frameLength;
+    }
+    return true;
+}
+
+// Steps from frame to frame through the audio data, counting the frames and
+// noting where each whole second starts. Damaged stretches are stepped over
+// as the playback does: by searching the next confirmed frame.
+void countFrames(ByteSource& source, StreamInfo& info) {
+    const std::uint64_t rate = std::uint64_t(info.first.sampleRate);
+    const std::uint64_t spf = std::uint64_t(info.first.samplesPerFrame);
+    std::uint64_t pos = info.audioStart;
+    std::uint64_t frames = 0;
+    std::uint64_t nextSecondFrame = 0;
+    // The headers are read through a block of the file: one read per frame
+    // would cost a system call each.
+    std::vector<std::uint8_t> block(kWalkBlockSize);
+    std::uint64_t blockStart = 0;
+    std::size_t blockLength = 0;
+    while (pos + kFrameHeaderSize <= info.audioEnd) {
+        if (pos < blockStart || pos + kFrameHeaderSize > blockStart + blockLength) {
+            blockStart = pos;
+            blockLength = source.readAt(pos, block.data(), block.size());
+            if (blockLength < kFrameHeaderSize)
+                break;
+        }
+        auto header = parseFrameHeader(block.data() + (pos - blockStart));
+        if (!header) {
+            auto next = findFrame(source, pos + 1, info.audioEnd);
+            if (!next)
+                break;
+            pos = next->offset;
+            continue;
+        }
+        while (nextSecondFrame <= frames) {
+            info.secondOffsets.push_back(pos);
+            nextSecondFrame = std::uint64_t(info.secondOffsets.size()) * rate / spf;
+        }
+        ++frames;
+        pos += std::uint64_t(header->frameLength);
+    }
+    info.frameCount = frames;
 }
 
 } // namespace
@@ -36,7 +89,7 @@ std::optional<FoundFrame> findFrame(ByteSource& source, std::uint64_t from, std:
             if (block[i] != 0xFF)
                 continue;
             auto header = parseFrameHeader(&block[i]);
-            if (header && confirmedBySecondFrame(source, start + i, *header, end))
+            if (header && confirmedByFollowingFrames(source, start + i, *header, end))
                 return FoundFrame{start + i, *header};
         }
         if (got < want || want < kBlockSize)
@@ -84,12 +137,16 @@ std::optional<StreamInfo> probeStream(ByteSource& source) {
 
     const std::uint64_t spf = std::uint64_t(info.first.samplesPerFrame);
     const std::uint64_t rate = std::uint64_t(info.first.sampleRate);
-    if (info.xing && info.xing->frames) {
+    const bool xingFrames = info.xing && info.xing->frames;
+    // The first frame's size tells nothing about the others in a variable
+    // bitrate file: without the Xing values the frames are counted (a walk
+    // over the headers alone).
+    if (!xingFrames || !info.xing->toc)
+        countFrames(source, info);
+    if (xingFrames)
         info.lengthSeconds = std::uint64_t(*info.xing->frames) * spf / rate;
-    } else {
-        const std::uint64_t audioBytes = info.audioEnd - info.audioStart;
-        info.lengthSeconds = audioBytes / std::uint64_t(info.first.frameLength) * spf / rate;
-    }
+    else
+        info.lengthSeconds = info.frameCount * spf / rate;
     return info;
 }
 
@@ -106,10 +163,10 @@ std::uint64_t offsetForSecond(const StreamInfo& info, std::uint64_t seconds) {
         const double fraction = (a + (b - a) * (percent - index)) / 256.0;
         const std::uint64_t byteCount = info.xing->bytes ? *info.xing->bytes : audioBytes;
         offset = std::uint64_t(std::clamp(fraction, 0.0, 1.0) * double(byteCount));
+    } else if (seconds < info.secondOffsets.size()) {
+        offset = info.secondOffsets[std::size_t(seconds)] - info.audioStart;
     } else {
-        const std::uint64_t frame = seconds * std::uint64_t(info.first.sampleRate) /
-                                    std::uint64_t(info.first.samplesPerFrame);
-        offset = frame * std::uint64_t(info.first.frameLength);
+        offset = audioBytes;
     }
     return info.audioStart + std::min(offset, audioBytes);
 }

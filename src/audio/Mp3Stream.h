@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vokabrix::audio {
 
@@ -19,6 +20,11 @@ struct StreamInfo {
     bool hasId3v2 = false;
     std::optional<XingHeader> xing;
     std::uint64_t lengthSeconds = 0;
+    // Without a Xing frame count and table of contents the frames are
+    // counted: their number, and the offset of the frame at which each whole
+    // second starts (index = second).
+    std::uint64_t frameCount = 0;
+    std::vector<std::uint64_t> secondOffsets;
 };
 
 struct FoundFrame {
@@ -26,9 +32,12 @@ struct FoundFrame {
     FrameHeader header;
 };
 
-// Searches [from, end) for a valid frame header that a second one confirms: one
-// frame length further stands either the end of the data or a valid header with
-// the same sampling rate and channel count.
+// Searches [from, end) for a valid frame header that the frames behind it
+// confirm: one frame length further stands either the end of the data or a
+// valid header of the same version, layer, sampling rate and channel count, and
+// so on for a few frames. A frame cut off by the end of the data counts only
+// behind a confirmed one, so bytes that merely look like one header (inside an
+// AAC stream, a free-format stream or a picture) are not taken for MP3.
 std::optional<FoundFrame> findFrame(ByteSource& source, std::uint64_t from, std::uint64_t end);
 
 // Reads the stream description; nothing when no valid first frame is found.
@@ -36,7 +45,7 @@ std::optional<StreamInfo> probeStream(ByteSource& source);
 
 // The file offset at which to start playing at the given second (clamped to
 // 0 .. length): through the Xing table of contents when there is one, else by
-// taking the first frame's length for every frame.
+// the counted frames.
 std::uint64_t offsetForSecond(const StreamInfo& info, std::uint64_t seconds);
 
 } // namespace vokabrix::audio

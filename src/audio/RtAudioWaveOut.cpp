@@ -3,6 +3,7 @@
 #include <RtAudio.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace vokabrix::audio {
@@ -79,7 +80,9 @@ void RtAudioWaveOut::dropQueued() {
         dropped = queue_.size();
         queue_.clear();
         headOffset_ = 0;
+        ++generation_;
     }
+    queueEmpty_.notify_all();
     if (dropped > 0 && onDone_)
         onDone_();
 }
@@ -89,7 +92,46 @@ void RtAudioWaveOut::reset() {
     played_ = 0;
 }
 
+void RtAudioWaveOut::drain() {
+    {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t generation = generation_;
+        // A device that stops pulling samples must not hold the caller for
+        // ever: without progress for a while (and not paused) drain gives up.
+        std::uint64_t lastPlayed = played_;
+        auto lastProgress = std::chrono::steady_clock::now();
+        // The device writes what a callback gave it only after the callback
+        // returns, and skips that write once the stream is stopping: wait for
+        // the callback behind the one that took the last sample.
+        while ((!queue_.empty() || callbacks_ <= emptiedIn_) && generation_ == generation) {
+            queueEmpty_.wait_for(lock, std::chrono::milliseconds(100));
+            const auto now = std::chrono::steady_clock::now();
+            if (played_ != lastPlayed || paused_) {
+                lastPlayed = played_;
+                lastProgress = now;
+            } else if (now - lastProgress > std::chrono::seconds(2)) {
+                break;
+            }
+        }
+        if (generation_ != generation)
+            return;
+    }
+    // Every sample is with the device now; stopping (unlike aborting) lets it
+    // play what it still holds before the stream halts.
+    std::lock_guard device(deviceMutex_);
+    if (!device_)
+        return;
+    try {
+        if (device_->isStreamRunning())
+            device_->stopStream();
+    } catch (const RtAudioError& e) {
+        std::lock_guard lock(mutex_);
+        error_ = e.getMessage();
+    }
+}
+
 void RtAudioWaveOut::close() {
+    std::unique_lock device(deviceMutex_);
     if (device_) {
         try {
             if (device_->isStreamRunning())
@@ -102,6 +144,7 @@ void RtAudioWaveOut::close() {
         }
         device_.reset();
     }
+    device.unlock();
     dropQueued();
 }
 
@@ -116,9 +159,10 @@ int RtAudioWaveOut::onDevice(void* output, void*, unsigned int frames, double, u
 void RtAudioWaveOut::fill(std::uint8_t* out, std::size_t bytes) {
     std::size_t written = 0;
     int finished = 0;
-    if (!paused_) {
+    {
         std::lock_guard lock(mutex_);
-        while (written < bytes && !queue_.empty()) {
+        ++callbacks_;
+        while (!paused_ && written < bytes && !queue_.empty()) {
             WaveBuffer* head = queue_.front();
             const std::size_t n = std::min(bytes - written, head->filled - headOffset_);
             std::memcpy(out + written, head->data.data() + headOffset_, n);
@@ -131,6 +175,10 @@ void RtAudioWaveOut::fill(std::uint8_t* out, std::size_t bytes) {
                 ++finished;
             }
         }
+        if (finished > 0 && queue_.empty())
+            emptiedIn_ = callbacks_;
+        if (queue_.empty())
+            queueEmpty_.notify_all();
     }
     std::memset(out + written, 0, bytes - written);
     played_ += written / std::size_t(format_.bytesPerFrame());

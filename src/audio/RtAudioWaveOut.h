@@ -3,6 +3,7 @@
 #include "audio/WWaveOut.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,8 @@ namespace vokabrix::audio {
 // Plays queued buffers on the default output device through RtAudio. The
 // device pulls samples in its callback; a finished buffer is marked done and
 // reported. While paused, or when the queue runs dry, the device gets silence.
+// A buffer counts as done once the device has taken it, which is before it is
+// heard: the end of the sound is reached by drain, never by close.
 class RtAudioWaveOut : public WWaveOut {
 public:
     RtAudioWaveOut();
@@ -24,6 +27,7 @@ public:
     void pause() override;
     void restart() override;
     void reset() override;
+    void drain() override;
     std::uint64_t playedFrames() const override { return played_; }
     void close() override;
     bool isOpen() const override;
@@ -38,7 +42,12 @@ private:
     std::unique_ptr<RtAudio> device_;
     WaveFormat format_;
     DoneCallback onDone_;
-    mutable std::mutex mutex_;
+    std::mutex deviceMutex_;   // calls into the device: drain against close
+    mutable std::mutex mutex_; // the queue
+    std::condition_variable queueEmpty_;
+    std::uint64_t generation_ = 0; // counts resets, so that drain can tell
+    std::uint64_t callbacks_ = 0;  // device callbacks so far
+    std::uint64_t emptiedIn_ = 0;  // the callback that took the last queued sample
     std::deque<WaveBuffer*> queue_;
     std::size_t headOffset_ = 0;
     std::atomic<std::uint64_t> played_{0};

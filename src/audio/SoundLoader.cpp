@@ -23,6 +23,7 @@ const wxString kWildcard = "Wave-Dateien (*.wav)|*.wav|Mp3-Dateien (*.mp3)|*.mp3
 const wxString kMsgSaveFailed = "Fehler beim Speichern des Sounds";
 const wxString kMsgEncodeFailed =
     wxString::FromUTF8("Die Sounddatei konnte nicht in MP3 umgewandelt werden:\n");
+const wxString kMsgRecordingKept = wxString::FromUTF8("\n\nDie Aufnahme ist erhalten in:\n");
 const wxString kMsgPlayFailed = wxString::FromUTF8("Der Sound konnte nicht abgespielt werden:\n");
 constexpr int kBufferMillis = 1000;
 
@@ -156,13 +157,15 @@ void SoundLoader::onRecord(wxCommandEvent&) {
         wxBusyCursor busy;
         r = makeMp3Encoder()->encodeWav(wavPath, gui::pathFromWx(mp3.path));
     }
-    removeFile(wav.path);
     if (!r.ok) {
+        // The WAV file stays, so the recording is not lost.
         removeFile(mp3.path);
         removeFile(mp3.placeholder);
-        gui::prompter().error(kMsgEncodeFailed + wxString::FromUTF8(r.error));
+        gui::prompter().error(kMsgEncodeFailed + wxString::FromUTF8(r.error) + kMsgRecordingKept +
+                              wav.path);
         return;
     }
+    removeFile(wav.path);
     dropTemporary();
     soundPath_ = mp3.path;
     placeholder_ = mp3.placeholder;

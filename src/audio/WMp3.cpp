@@ -112,9 +112,11 @@ bool WMp3::initialize(int bufferMillis) {
 
 bool WMp3::play() {
     {
-        std::lock_guard lock(lock_);
+        std::unique_lock lock(lock_);
         if (playing_)
             return false;
+        // The end of the sound before may still be playing out on the device.
+        drainedCv_.wait(lock, [this] { return !draining_; });
         if (!initialized_ || !stream_ || !decoder_) {
             setError(kErrPlayNotReady);
             return false;
@@ -237,6 +239,7 @@ void WMp3::threadMain() {
             return;
         // The lock is taken per buffer, so that stop, seek and position never
         // wait for more than one buffer's decoding.
+        bool ended = false;
         for (std::size_t i = 0;; ++i) {
             std::lock_guard lock(lock_);
             if (!playing_)
@@ -249,11 +252,27 @@ void WMp3::threadMain() {
             }
             const bool allDone = std::all_of(buffers_.begin(), buffers_.end(),
                                              [](const auto& b) { return b->done.load(); });
-            if (endOfData_ && allDone)
-                stopLocked();
+            if (endOfData_ && allDone && !draining_) {
+                draining_ = true;
+                ended = true;
+            }
             break;
         }
+        if (ended)
+            playOut();
     }
+}
+
+void WMp3::playOut() {
+    // The device has taken every buffer but still holds the last moment of
+    // sound: let it play that out. Without the lock, so that the user's stop
+    // (which drops what the device holds) does not wait for it.
+    output_->drain();
+    std::lock_guard lock(lock_);
+    draining_ = false;
+    if (playing_ && endOfData_)
+        stopLocked();
+    drainedCv_.notify_all();
 }
 
 bool WMp3::fillBuffer(WaveBuffer& buffer) {

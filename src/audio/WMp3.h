@@ -75,6 +75,8 @@ private:
     void setError(const std::string& text);
     void stopLocked();
     void threadMain();
+    // Ends a playback that has reached the end of the data.
+    void playOut();
     // Refills one buffer; false when nothing could be decoded before the end.
     bool fillBuffer(WaveBuffer& buffer);
     // Reads up to maxFrames whole frames from the read position into out.
@@ -86,6 +88,10 @@ private:
 
     mutable std::mutex lock_; // file position, decoder, buffers, output
     std::condition_variable stoppedCv_;
+    // Set while the playback thread lets the output play out its last
+    // buffers (without the lock); play waits for it to end.
+    bool draining_ = false;
+    std::condition_variable drainedCv_;
     FileSource file_;
     std::optional<StreamInfo> stream_;
     std::uint64_t readPos_ = 0;

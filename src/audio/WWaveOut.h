@@ -33,9 +33,14 @@ public:
     virtual void restart() = 0;
     // Drops every queued buffer (marking it done) and sets the position to 0.
     virtual void reset() = 0;
+    // Waits until every queued buffer has been heard to its end, then stops
+    // the device without cutting what it still holds. Returns early when reset
+    // or close come between (from another thread). close is still needed.
+    virtual void drain() = 0;
     // Sample frames played since open or the last reset.
     virtual std::uint64_t playedFrames() const = 0;
-    // Stops output and releases the device; queued buffers are marked done.
+    // Stops output at once and releases the device; queued buffers are
+    // marked done and what the device still holds is not played.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     // The device's text for the last failure.

@@ -68,10 +68,16 @@ bool WavPlayer::allDone() const {
 }
 
 void WavPlayer::watch() {
+    bool ended = false;
     {
         std::unique_lock lock(mutex_);
         cv_.wait(lock, [this] { return stopRequested_ || allDone(); });
+        ended = !stopRequested_;
     }
+    // At the end the device still holds the last moment of the sound; stop
+    // drops it at once instead (reset interrupts the drain).
+    if (ended)
+        output_->drain();
     output_->close();
     std::lock_guard lock(mutex_);
     playing_ = false;
@@ -85,6 +91,7 @@ void WavPlayer::stop() {
             stopRequested_ = true;
         }
         cv_.notify_all();
+        output_->reset();
         watcher_.join();
     }
     output_.reset();

@@ -1,5 +1,7 @@
 #include "AudioFixtures.h"
 
+#include "common/ProcessRunner.h"
+
 #include <mpg123.h>
 
 #include <cmath>
@@ -103,6 +105,51 @@ std::string syntheticFrames(int count) {
     std::string out;
     for (int i = 0; i < count; ++i)
         out += frame;
+    return out;
+}
+
+void writeWav16(const std::string& path, const PcmAudio& audio) {
+    const std::vector<std::uint8_t> pcm = toPcm16(audio);
+    auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    };
+    const std::uint32_t channels = std::uint32_t(audio.channels);
+    const std::uint32_t rate = std::uint32_t(audio.sampleRate);
+    std::string h = "RIFF";
+    le(h, std::uint32_t(36 + pcm.size()), 4);
+    h += "WAVEfmt ";
+    le(h, 16, 4);
+    le(h, 1, 2);
+    le(h, channels, 2);
+    le(h, rate, 4);
+    le(h, rate * channels * 2, 4);
+    le(h, channels * 2, 2);
+    le(h, 16, 2);
+    h += "data";
+    le(h, std::uint32_t(pcm.size()), 4);
+    std::ofstream out(path, std::ios::binary);
+    out.write(h.data(), std::streamsize(h.size()));
+    out.write(reinterpret_cast<const char*>(pcm.data()), std::streamsize(pcm.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+std::string makeWithTool(const TempDir& dir, const std::string& name, const PcmAudio& audio,
+                         std::vector<std::string> argv) {
+    const std::string in = dir.file(name + ".in.wav");
+    const std::string out = dir.file(name);
+    writeWav16(in, audio);
+    for (std::string& a : argv)
+        a = a == "{in}" ? in : a == "{out}" ? out : a;
+    vokabrix::ProcessOptions options;
+    options.timeout = std::chrono::seconds(120);
+    options.captureOutput = true;
+    const vokabrix::ProcessResult r = vokabrix::PosixProcessRunner().run(argv, options);
+    std::filesystem::remove(in);
+    if (!r.succeeded() || !std::filesystem::exists(out))
+        throw std::runtime_error(
+            argv[0] + " failed (scripts/install-deps.sh installs it): " + r.error + r.output);
     return out;
 }
 

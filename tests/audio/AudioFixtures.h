@@ -45,6 +45,14 @@ std::string id3v2Tag(std::uint32_t bodySize, std::uint32_t claimedSize);
 // a valid header followed by zeros.
 std::string syntheticFrames(int count);
 
+// Writes audio as a 16-bit WAV file, the input every outside encoder reads.
+void writeWav16(const std::string& path, const PcmAudio& audio);
+// Runs an outside program (lame, twolame, ffmpeg, sox) on a WAV file of audio
+// to make dir/name; in argv "{in}" and "{out}" stand for the two paths. The
+// path of the file made, or the program's complaint as an exception.
+std::string makeWithTool(const TempDir& dir, const std::string& name, const PcmAudio& audio,
+                         std::vector<std::string> argv);
+
 struct Decoded {
     int rate = 0;
     int channels = 0;

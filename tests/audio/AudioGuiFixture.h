@@ -29,6 +29,7 @@ protected:
         setWaveOutFactory(nullptr);
         setWaveInFactory(nullptr);
         setMp3DecoderFactory(nullptr);
+        setMp3EncoderFactory(nullptr);
     }
 
     void useOutput(MemoryWaveOut::Options options) {

@@ -100,7 +100,7 @@ TEST(Mp3Stream, FindsTheFirstFrameAndTheLength) {
     const Case cases[] = {
         {"plain", frames, 0, 8, false, false},
         {"ID3v1 tag left out of the length", frames + id3v1Tag(), 0, 8, true, false},
-        {"128 other bytes count", frames + std::string(128, '\0'), 0, 9, false, false},
+        {"128 other bytes hold no frame", frames + std::string(128, '\0'), 0, 8, false, false},
         {"garbage before the first frame", std::string("\x12\xFF\xE3\x00garbage", 11) + frames, 11,
          8, false, false},
         {"ID3v2 tag stepped over", id3v2Tag(300, 300) + frames, 310, 8, false, true},

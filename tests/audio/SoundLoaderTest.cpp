@@ -225,3 +225,39 @@ TEST_F(SoundLoaderTest, DestroyingThePanelRemovesItsTemporaryFile) {
     vokabrix::test::processEvents();
     EXPECT_FALSE(fs::exists(gui::pathFromWx(temp)));
 }
+
+namespace {
+
+class FailingEncoder : public Mp3Encoder {
+public:
+    EncodeResult encodeWav(const std::string&, const std::string&) override {
+        return {false, "Kein Platz auf dem Datenträger"};
+    }
+    EncodeResult encodeRaw(const std::string&, const RawFormat&, const std::string&) override {
+        return {false, "Kein Platz auf dem Datenträger"};
+    }
+};
+
+} // namespace
+
+TEST_F(SoundLoaderTest, AFailedEncodingKeepsTheRecordedWavAndSaysWhere) {
+    setMp3EncoderFactory([] { return std::make_unique<FailingEncoder>(); });
+    std::string recorded;
+    loader->setRecordFunction([&recorded](wxWindow*, const std::string& wav) {
+        recorded = wav;
+        const PcmAudio audio = tone(44100, 2, 0.5, 300);
+        WavWriter w;
+        return w.open(wav, 44100, 2) && w.write(audio.samples.data(), audio.samples.size()) &&
+               w.close();
+    });
+    click(loader, ids::kRecord);
+    ASSERT_FALSE(recorded.empty());
+    EXPECT_TRUE(fs::exists(recorded));
+    EXPECT_FALSE(loader->isTemporary());
+    EXPECT_EQ(prompter.texts_of("error"),
+              (std::vector<wxString>{wxString::FromUTF8(
+                  "Die Sounddatei konnte nicht in MP3 umgewandelt werden:\n"
+                  "Kein Platz auf dem Datenträger\n\nDie Aufnahme ist erhalten in:\n" +
+                  recorded)}));
+    fs::remove(recorded);
+}
