@@ -202,24 +202,38 @@ TEST(KarteiFile, ReadingRules) {
              EXPECT_TRUE(k.cards()[0].schnell);
              EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 12);
          }},
-        {"missing layout members read as 0",
-         "<karte><layoutVorne><zoom>2</zoom></layoutVorne></karte>",
+        {"missing layout members keep their defaults",
+         "<karte><layoutVorne><zoom>2</zoom><weite> </weite><posX>0</posX></layoutVorne></karte>",
          [](const Kartei& k) {
-             EXPECT_EQ(k.cards()[0].layoutVorne.zoom, 2.0);
-             EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 0);
-             EXPECT_EQ(k.cards()[0].layoutHinten.zoom, 0.0);
+             SeitenLayout expected;
+             expected.zoom = 2.0;
+             EXPECT_EQ(k.cards()[0].layoutVorne, expected);
+             EXPECT_EQ(k.cards()[0].layoutHinten, SeitenLayout{});
+             EXPECT_EQ(k.cards()[0].layoutHinten.zoom, 1.0);
+             EXPECT_EQ(k.cards()[0].layoutHinten.hoehe, 600);
+             EXPECT_EQ(k.cards()[0].layoutHinten.weite, 400);
          }},
         {"not a card file", "hello world\r\n\x00\xff<",
          [](const Kartei& k) {
              EXPECT_TRUE(k.empty());
              EXPECT_EQ(k.maxNumber(), 0);
          }},
-        {"unclosed card keeps its own text", "<karte><name>A</name><karte><name>B</name></karte>",
+        {"unclosed card keeps its own text",
+         "<karte><name>A</name><karte><name>B</name><karte><name>C</name>",
          [](const Kartei& k) {
-             ASSERT_EQ(k.size(), 2u);
+             ASSERT_EQ(k.size(), 3u);
              EXPECT_EQ(k.cards()[0].name, "A");
              EXPECT_EQ(k.cards()[1].name, "B");
+             EXPECT_EQ(k.cards()[2].name, "");
          }},
+        {"a closed card ends at its closing tag", "<karte><name>A</name><karte>x</karte>",
+         [](const Kartei& k) {
+             ASSERT_EQ(k.size(), 1u);
+             EXPECT_EQ(k.cards()[0].name, "A");
+         }},
+        {"maxNumber with many leading zeros",
+         "<maxNumber>" + std::string(87, '0') + "6</maxNumber>",
+         [](const Kartei& k) { EXPECT_EQ(k.maxNumber(), 6); }},
     };
     for (const auto& c : cases) {
         Kartei k;
@@ -383,6 +397,40 @@ TEST(KarteiFile, WrittenFilesWithSmallDamageReadAsThePlainReaderReadsThem) {
         if (HasFatalFailure())
             return;
     }
+}
+
+TEST(KarteiFile, ValuesHoldingTagsOfTheFormatKeepTheOtherMembers) {
+    // A heading or table line that holds a tag of the format is stored verbatim;
+    // reading it back keeps it and every other member of the card.
+    Kartei source;
+    source.addCard(CardBuilder()
+                       .name("1")
+                       .heading("Tiere <karte> Teil 1")
+                       .table({"der Hund", "<frage>", "die Katze"}, {"the dog", "the cat"})
+                       .answer(1'650'000'000'000, 100));
+    source.addCard(CardBuilder().name("2").heading("Teil 2").answer(1'650'000'100'000, 0));
+    source.setMaxNumber(2);
+    const std::string bytes = source.toBytes();
+
+    Kartei k;
+    k.loadFromBytes(bytes);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k.cards()[0].ueberschrift, "Tiere <karte> Teil 1");
+    EXPECT_EQ(k.cards()[0].frage, source.cards()[0].frage);
+    EXPECT_EQ(k.cards()[0].feld, source.cards()[0].feld);
+    EXPECT_EQ(k.cards()[0].abfrage, source.cards()[0].abfrage);
+    EXPECT_EQ(k.cards()[1].ueberschrift, "Teil 2");
+    EXPECT_EQ(k.cards()[1].name, "2");
+    EXPECT_EQ(k.toBytes(), bytes);
+    expectSameAsReference(bytes, "");
+}
+
+TEST(KarteiFile, PlainReaderReadsNumbersWithManyLeadingZeros) {
+    // Found by fuzzing: a valid file whose maxNumber holds 87 zeros, then 6.
+    const std::string file = "<maxNumber>\r\n" + std::string(87, '0') +
+                             "6</maxNumber><karteiZufall>0</karteiZufall>\r\n";
+    EXPECT_EQ(test::referenceRead(file).maxNumber, 6);
+    expectSameAsReference(file, "");
 }
 
 TEST(KarteiFile, HugeSingleLines) {
