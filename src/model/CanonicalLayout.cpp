@@ -81,12 +81,23 @@ bool LayoutCursor::simple(Tag tag, std::string_view& value) {
     const char* start = p_;
     if (!open(tag))
         return false;
-    const void* lt = std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_));
-    if (!lt) {
-        p_ = start;
-        return false;
+    // The value runs to its closing tag. A '<' inside it is plain text as long
+    // as no tag of the format starts there; every reader then sees the value as
+    // one piece of text.
+    const std::string& closeText = tagTexts().close[static_cast<std::size_t>(tag)];
+    const char* lt = p_;
+    for (;;) {
+        lt = static_cast<const char*>(std::memchr(lt, '<', static_cast<std::size_t>(end_ - lt)));
+        if (!lt || startsFormatTag(lt, end_)) {
+            if (lt && static_cast<std::size_t>(end_ - lt) >= closeText.size() &&
+                std::memcmp(lt, closeText.data(), closeText.size()) == 0)
+                break;
+            p_ = start;
+            return false;
+        }
+        ++lt;
     }
-    const char* valueEnd = static_cast<const char*>(lt);
+    const char* valueEnd = lt;
     const char* valueStart = p_;
     if (lineEnds_) {
         // Line ends around the value are layout; any other CR or LF is not.
@@ -100,11 +111,7 @@ bool LayoutCursor::simple(Tag tag, std::string_view& value) {
         }
     }
     value = std::string_view(valueStart, static_cast<std::size_t>(valueEnd - valueStart));
-    p_ = static_cast<const char*>(lt);
-    if (!close(tag)) {
-        p_ = start;
-        return false;
-    }
+    p_ = lt + closeText.size();
     return true;
 }
 

@@ -98,7 +98,11 @@ public:
     BoxState& box() { return box_; }
     const BoxState& box() const { return box_; }
 
+    struct FileContents;
+
 private:
+    void takeContents(FileContents& contents);
+    void loadAnyText(std::string_view bytes, std::string_view prefix);
     bool validRange(std::int64_t first, std::int64_t last) const;
     void cardListChanged();
     void appendLoaded(Karte&& card);

@@ -91,6 +91,22 @@ const NameTable& nameTable() {
 
 } // namespace
 
+bool startsFormatTag(const char* p, const char* end) {
+    if (p >= end || *p != '<')
+        return false;
+    const char* q = p + 1;
+    if (q < end && *q == '/')
+        ++q;
+    const char* limit =
+        q + std::min<std::size_t>(static_cast<std::size_t>(end - q), kMaxNameLength + 1);
+    const char* gt = q;
+    while (gt < limit && *gt != '>')
+        ++gt;
+    if (gt == limit || gt == q)
+        return false;
+    return nameTable().find(q, static_cast<std::size_t>(gt - q)) >= 0;
+}
+
 std::string_view tagName(Tag tag) {
     return kNames[static_cast<std::size_t>(tag)];
 }
