@@ -164,7 +164,10 @@ PieceResult readWrittenLayoutInPieces(FilePieces& file, std::string_view prefix,
         std::size_t cardEnd = std::string_view::npos;
         if (decided) {
             const std::size_t from = searched > kCardEnd.size() ? searched - kCardEnd.size() : 0;
-            cardEnd = rest.find(kCardEnd, from);
+            const void* hit =
+                ::memmem(rest.data() + from, rest.size() - from, kCardEnd.data(), kCardEnd.size());
+            if (hit)
+                cardEnd = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
             searched = rest.size();
         }
         if (cardEnd == std::string_view::npos) {
