@@ -120,8 +120,10 @@ enum class PieceResult { read, notInLayout, failed };
 // its closing tag is in the buffer; only the part behind the cards is read as a
 // whole. The buffer holds about one piece and the card being read, so memory
 // stays small and warm.
-PieceResult readWrittenLayoutInPieces(FilePieces& file, std::string_view prefix,
-                                      FileContents& out) {
+// onCard is called with the members of each card in turn; the card types and
+// the numbers behind the cards go to out.
+template <class OnCard>
+PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCard&& onCard) {
     constexpr std::size_t kPiece = FilePieces::kPieceSize;
     constexpr std::string_view kCardEnd = "</karte>";
     std::size_t capacity = 2 * kPiece;
@@ -152,7 +154,6 @@ PieceResult readWrittenLayoutInPieces(FilePieces& file, std::string_view prefix,
         return true;
     };
 
-    out.cards.reserve(std::min<std::size_t>(file.sizeHint() / 900 + 1, 1u << 24));
     LayoutValues values;
     for (;;) {
         std::string_view rest(buffer.get() + pos, length - pos);
@@ -181,7 +182,7 @@ PieceResult readWrittenLayoutInPieces(FilePieces& file, std::string_view prefix,
         if (!parseKarteLayout(c, values) || !c.close(Tag::karte) ||
             c.position() != rest.data() + cardEnd + kCardEnd.size())
             return PieceResult::notInLayout;
-        fillCardFromLayout(out.cards.emplace_back(), values, prefix);
+        onCard(values);
         pos += cardEnd + kCardEnd.size();
         searched = 0;
     }
@@ -268,7 +269,13 @@ bool Kartei::load(const std::string& path, std::string_view prefix) {
         return false;
     {
         FileContents contents;
-        switch (readWrittenLayoutInPieces(file, prefix, contents)) {
+        // A written card is at least 900 bytes: room for every card, touched only
+        // as far as it is used.
+        contents.cards.reserve(std::min<std::size_t>(file.sizeHint() / 900 + 1, 1u << 24));
+        auto fill = [&](const LayoutValues& values) {
+            fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
+        };
+        switch (readWrittenLayoutInPieces(file, contents, fill)) {
         case PieceResult::read:
             takeContents(contents);
             return true;
@@ -284,6 +291,35 @@ bool Kartei::load(const std::string& path, std::string_view prefix) {
         return false;
     loadAnyText(bytes, prefix);
     return true;
+}
+
+std::optional<DueCounts> Kartei::dueCountsOfFile(const std::string& path) {
+    FilePieces file;
+    if (!file.open(path))
+        return std::nullopt;
+    // Only the answers of each card are read; a reused card holds them.
+    const Millis t = now();
+    Karte scratch;
+    DueCounts counts;
+    FileContents rest;
+    auto count = [&](const LayoutValues& values) {
+        scratch.abfrage.clear();
+        for (const auto& [zeit, gewusst] : values.abfrageValues)
+            scratch.abfrage.emplace_back().fromValues(zeit, gewusst);
+        countDue(scratch, t, counts);
+    };
+    switch (readWrittenLayoutInPieces(file, rest, count)) {
+    case PieceResult::read:
+        return counts;
+    case PieceResult::failed:
+        return std::nullopt;
+    case PieceResult::notInLayout:
+        break;
+    }
+    Kartei whole;
+    if (!whole.load(path))
+        return std::nullopt;
+    return whole.dueCounts();
 }
 
 std::string Kartei::toBytes() const {

@@ -516,3 +516,71 @@ TEST(KarteiFile, AgreesWithAPlainReaderOnRandomText) {
             return;
     }
 }
+
+TEST(KarteiFile, DueCountsOfAFileMatchTheLoadedCards) {
+    // Answers far from any boundary of the counts, so the moment does not matter.
+    const Millis t = now();
+    Kartei source;
+    source.addCard(CardBuilder().name("new"));
+    source.addCard(CardBuilder().name("old").answer(t - 400 * kHour, 100));
+    source.addCard(CardBuilder().name("wrong").answer(t - 2 * kHour, 0));
+    source.addCard(CardBuilder().name("hour").answer(t - 10 * kMinute, 100));
+    source.addCard(CardBuilder().name("run").answers({{t - 1000 * kHour, true}, {t, true}}));
+    source.addCard(CardBuilder().name("tag <a> in it").heading("x < y"));
+    TempDir dir;
+    const std::string written = dir.file("written.lrn");
+    ASSERT_TRUE(source.save(written));
+    // The same cards in text the ordered reader does not take.
+    const std::string other = dir.file("other.lrn");
+    std::string bytes = source.toBytes();
+    bytes.insert(0, "<karte><name>extra</name><karte>");
+    { std::ofstream(other, std::ios::binary) << bytes; }
+
+    for (const auto& path : {written, other}) {
+        Kartei k;
+        ASSERT_TRUE(k.load(path));
+        const auto counts = Kartei::dueCountsOfFile(path);
+        ASSERT_TRUE(counts.has_value()) << path;
+        EXPECT_EQ(*counts, k.dueCounts()) << path;
+    }
+    EXPECT_EQ(Kartei::dueCountsOfFile(written)->neverAsked, 2);
+    EXPECT_EQ(Kartei::dueCountsOfFile(written)->later, 1);
+    EXPECT_FALSE(Kartei::dueCountsOfFile(dir.file("missing.lrn")));
+    EXPECT_FALSE(Kartei::dueCountsOfFile(dir.file("")));
+}
+
+TEST(KarteiFile, LoadReadsLargeFilesPieceByPiece) {
+    // Cards across many pieces of the reader, one far larger than a piece, and
+    // values with a plain '<': the same cards as from the bytes in memory.
+    Kartei source;
+    for (int i = 0; i < 3000; ++i)
+        source.addCard(CardBuilder()
+                           .name(std::to_string(i))
+                           .heading(i % 7 ? "Lektion <" + std::to_string(i / 100) + ">" : "")
+                           .table({"a < b", "<x", "y<"}, {"<", "</>"})
+                           .answer(1'650'000'000'000 + i, i % 3 ? 100 : 0));
+    source.addCard(CardBuilder().name("big").heading(std::string(700 * 1024, 'h')));
+    source.loadFromBytes("<kartentyp><feldname>F</feldname></kartentyp>");
+    TempDir dir;
+    const std::string path = dir.file("k.lrn");
+    ASSERT_TRUE(source.save(path));
+    std::string bytes;
+    ASSERT_TRUE(readWholeFile(path, bytes));
+
+    Kartei fromFile;
+    ASSERT_TRUE(fromFile.load(path));
+    Kartei fromBytes;
+    fromBytes.loadFromBytes(bytes);
+    ASSERT_EQ(fromFile.size(), source.size());
+    EXPECT_EQ(fromFile.cards(), fromBytes.cards());
+    EXPECT_EQ(fromFile.cardTypes(), source.cardTypes());
+    EXPECT_EQ(fromFile.maxNumber(), source.maxNumber());
+    EXPECT_EQ(fromFile.toBytes(), bytes);
+    expectSameAsReference(bytes, "");
+
+    // Only regular files are read.
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(fromFile.load(dir.file("fifo")));
+    EXPECT_FALSE(fromFile.load("/dev/zero"));
+    EXPECT_FALSE(fromFile.load(dir.file("")));
+}
