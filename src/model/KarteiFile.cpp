@@ -322,31 +322,59 @@ std::optional<DueCounts> Kartei::dueCountsOfFile(const std::string& path) {
     return whole.dueCounts();
 }
 
-std::string Kartei::toBytes() const {
+namespace {
+
+// Appends the file's bytes to text card by card; flush(text, last) is called
+// after each card and at the end, and may empty text. False when it does.
+template <class Flush> bool writeBytes(const Kartei& kartei, std::string& text, Flush&& flush) {
     // The file has CR LF line ends, also inside values that hold a line break.
     constexpr std::string_view eol = "\r\n";
+    for (const auto& card : kartei.cards()) {
+        text += "<karte>\r\n";
+        card.appendTagText(text, eol);
+        text += "</karte>\r\n";
+        if (!flush(text, false))
+            return false;
+    }
+    for (const auto& type : kartei.cardTypes())
+        type.appendTagText(text, eol);
+    text += "<maxNumber>\r\n";
+    text += intToText(kartei.maxNumber());
+    text += "</maxNumber><karteiZufall>";
+    text += kartei.randomOrder() ? '1' : '0';
+    text += "</karteiZufall>\r\n";
+    return flush(text, true);
+}
+
+} // namespace
+
+std::string Kartei::toBytes() const {
     std::size_t estimate = 64;
     for (const auto& card : karten_)
         estimate += 1100 + card.abfrage.size() * 64 + card.luecken.size() * 80;
     std::string text;
     text.reserve(estimate);
-    for (const auto& card : karten_) {
-        text += "<karte>\r\n";
-        card.appendTagText(text, eol);
-        text += "</karte>\r\n";
-    }
-    for (const auto& type : typen_)
-        type.appendTagText(text, eol);
-    text += "<maxNumber>\r\n";
-    text += intToText(maxNumber_);
-    text += "</maxNumber><karteiZufall>";
-    text += karteiZufall_ ? '1' : '0';
-    text += "</karteiZufall>\r\n";
+    writeBytes(*this, text, [](std::string&, bool) { return true; });
     return text;
 }
 
 bool Kartei::save(const std::string& path, SaveOptions options) const {
-    return writeFileAtomically(path, toBytes(), AtomicWriteOptions{options.sync});
+    // The bytes go out in pieces of about 256 KiB through one buffer, used again
+    // for every piece: no memory grows with the file.
+    return writeFileAtomically(
+        path,
+        [this](const AtomicSink& sink) {
+            std::string text;
+            text.reserve(2 * FilePieces::kPieceSize);
+            return writeBytes(*this, text, [&sink](std::string& piece, bool last) {
+                if (!last && piece.size() < FilePieces::kPieceSize)
+                    return true;
+                const bool written = sink(piece);
+                piece.clear();
+                return written;
+            });
+        },
+        AtomicWriteOptions{options.sync});
 }
 
 } // namespace vokabrix
