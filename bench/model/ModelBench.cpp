@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <string>
@@ -111,6 +113,82 @@ void BM_DueCounts(benchmark::State& state) {
         benchmark::DoNotOptimize(k.dueCounts());
     state.SetItemsProcessed(state.iterations() * state.range(0) * 20);
 }
+
+// --- Card files made by bench/make_trans_cards.py, named in VOKABRIX_BENCH_FILES
+// (paths separated by commas). Each is measured beside baselines on its bytes.
+
+void BM_FileBaselineReadAndCountLines(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        std::string bytes;
+        readWholeFile(path, bytes);
+        std::size_t lines = 0;
+        for (const char* p = bytes.data();
+             (p = static_cast<const char*>(std::memchr(p, '\n', bytes.data() + bytes.size() - p)));
+             ++p)
+            ++lines;
+        benchmark::DoNotOptimize(lines);
+    }
+}
+
+void BM_FileLoad(benchmark::State& state, const std::string& path) {
+    for (auto _ : state) {
+        Kartei k;
+        k.load(path);
+        benchmark::DoNotOptimize(k.size());
+    }
+}
+
+void BM_FileBaselineWriteSync(benchmark::State& state, const std::string& path) {
+    std::string bytes;
+    readWholeFile(path, bytes);
+    const std::string out = path + ".bench-copy";
+    for (auto _ : state) {
+        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+        ::fsync(fd);
+        ::close(fd);
+    }
+    std::remove(out.c_str());
+}
+
+void BM_FileSave(benchmark::State& state, const std::string& path) {
+    Kartei k;
+    k.load(path);
+    const std::string out = path + ".bench-save";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(k.save(out, {.sync = true}));
+    std::remove(out.c_str());
+}
+
+void BM_FileDueCounts(benchmark::State& state, const std::string& path) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Kartei::dueCountsOfFile(path));
+}
+
+const bool registered = [] {
+    const char* files = std::getenv("VOKABRIX_BENCH_FILES");
+    std::string list = files ? files : "";
+    std::size_t start = 0;
+    while (start < list.size()) {
+        std::size_t comma = list.find(',', start);
+        std::string path = list.substr(start, comma == std::string::npos ? comma : comma - start);
+        start = comma == std::string::npos ? list.size() : comma + 1;
+        if (path.empty())
+            continue;
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        for (auto [what, fn] : std::initializer_list<
+                 std::pair<const char*, void (*)(benchmark::State&, const std::string&)>>{
+                 {"BM_FileBaselineReadAndCountLines/", BM_FileBaselineReadAndCountLines},
+                 {"BM_FileLoad/", BM_FileLoad},
+                 {"BM_FileDueCounts/", BM_FileDueCounts},
+                 {"BM_FileBaselineWriteSync/", BM_FileBaselineWriteSync},
+                 {"BM_FileSave/", BM_FileSave}})
+            benchmark::RegisterBenchmark((what + name).c_str(), fn, path)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+    return true;
+}();
 
 } // namespace
 

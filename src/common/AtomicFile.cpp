@@ -31,6 +31,13 @@ bool writeAll(int fd, std::string_view bytes) {
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          AtomicWriteOptions options) {
+    return writeFileAtomically(
+        path, [bytes](const AtomicSink& sink) { return sink(bytes); }, options);
+}
+
+bool writeFileAtomically(const std::string& path,
+                         const std::function<bool(const AtomicSink& sink)>& produce,
+                         AtomicWriteOptions options) {
     if (path.empty())
         return false;
     // Write through a symbolic link to the file it names, and replace nothing but
@@ -61,7 +68,7 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes,
         mode = existing.st_mode & 07777;
     (void)::fchmod(fd, mode);
 
-    bool ok = writeAll(fd, bytes);
+    bool ok = produce([fd](std::string_view piece) { return writeAll(fd, piece); });
     if (ok && options.sync)
         ok = ::fsync(fd) == 0;
     if (::close(fd) != 0)

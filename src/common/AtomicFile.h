@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,13 @@ struct AtomicWriteOptions {
 };
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         AtomicWriteOptions options = {});
+
+// The same for a file made piece by piece: produce hands each piece to the sink
+// (which returns false when writing failed) and returns false to give up.
+using AtomicSink = std::function<bool(std::string_view piece)>;
+bool writeFileAtomically(const std::string& path,
+                         const std::function<bool(const AtomicSink& sink)>& produce,
                          AtomicWriteOptions options = {});
 
 // Reads a whole file. Returns false (leaving out untouched) when it cannot be read.

@@ -81,31 +81,35 @@ bool LayoutCursor::simple(Tag tag, std::string_view& value) {
     const char* start = p_;
     if (!open(tag))
         return false;
-    const void* lt = std::memchr(p_, '<', static_cast<std::size_t>(end_ - p_));
-    if (!lt) {
-        p_ = start;
-        return false;
-    }
-    const char* valueEnd = static_cast<const char*>(lt);
-    const char* valueStart = p_;
-    if (lineEnds_) {
-        // Line ends around the value are layout; any other CR or LF is not.
-        valueStart = afterLineEnds(valueStart);
-        while (valueEnd > valueStart && valueEnd[-1] == '\n')
-            valueEnd -= (valueEnd - 1 > valueStart && valueEnd[-2] == '\r') ? 2 : 1;
-        const auto length = static_cast<std::size_t>(valueEnd - valueStart);
-        if (std::memchr(valueStart, '\n', length) || std::memchr(valueStart, '\r', length)) {
-            p_ = start;
-            return false;
+    const std::string& closeText = tagTexts().close[static_cast<std::size_t>(tag)];
+    const char* valueStart = afterLineEnds(p_);
+    const char* q = valueStart;
+    // The value runs to its closing tag. A '<' inside it is plain text as long as
+    // no tag of the format starts there: every reader then sees the value as one
+    // piece of text. Over the file's bytes, line ends may only stand behind it.
+    for (;;) {
+        while (q < end_ && *q != '<' && !(lineEnds_ && (*q == '\n' || *q == '\r')))
+            ++q;
+        if (q == end_)
+            break;
+        const char* valueEnd = q;
+        if (*q != '<') {
+            q = afterLineEnds(q);
+            if (q == end_ || *q != '<')
+                break;
         }
+        if (static_cast<std::size_t>(end_ - q) >= closeText.size() &&
+            std::memcmp(q, closeText.data(), closeText.size()) == 0) {
+            value = std::string_view(valueStart, static_cast<std::size_t>(valueEnd - valueStart));
+            p_ = q + closeText.size();
+            return true;
+        }
+        if (valueEnd != q || startsFormatTag(q, end_))
+            break;
+        ++q;
     }
-    value = std::string_view(valueStart, static_cast<std::size_t>(valueEnd - valueStart));
-    p_ = static_cast<const char*>(lt);
-    if (!close(tag)) {
-        p_ = start;
-        return false;
-    }
-    return true;
+    p_ = start;
+    return false;
 }
 
 void LayoutValues::clear() {

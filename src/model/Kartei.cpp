@@ -143,24 +143,27 @@ const Karte* Kartei::previousCard() {
     return nextCard();
 }
 
+void countDue(const Karte& card, Millis t, DueCounts& counts) {
+    if (card.isNew()) {
+        ++counts.neverAsked;
+        return;
+    }
+    const Millis due = card.dueTime(t);
+    if (due < addMillis(t, 30 * kSecond))
+        ++counts.dueNow;
+    else if (due < addMillis(t, 24 * kHour))
+        ++counts.withinDay;
+    else if (due < addMillis(t, 336 * kHour))
+        ++counts.withinTwoWeeks;
+    else
+        ++counts.later;
+}
+
 DueCounts Kartei::dueCounts() const {
     DueCounts counts;
-    for (const auto& card : karten_) {
-        if (card.isNew()) {
-            ++counts.neverAsked;
-            continue;
-        }
-        const Millis t = vokabrix::now();
-        const Millis due = card.dueTime(t);
-        if (due < addMillis(t, 30 * kSecond))
-            ++counts.dueNow;
-        else if (due < addMillis(t, 24 * kHour))
-            ++counts.withinDay;
-        else if (due < addMillis(t, 336 * kHour))
-            ++counts.withinTwoWeeks;
-        else
-            ++counts.later;
-    }
+    const Millis t = vokabrix::now();
+    for (const auto& card : karten_)
+        countDue(card, t, counts);
     return counts;
 }
 

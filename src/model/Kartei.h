@@ -37,6 +37,9 @@ struct DueCounts {
     friend bool operator==(const DueCounts&, const DueCounts&) = default;
 };
 
+// Adds one card to the counts by its due time, seen at the moment t.
+void countDue(const Karte& card, Millis t, DueCounts& counts);
+
 struct SaveOptions {
     bool sync = true; // fsync before the rename
 };
@@ -94,11 +97,18 @@ public:
     std::int32_t cursor() const { return blaetterPos_; }
 
     DueCounts dueCounts() const;
+    // The due counts of a card file on disk, as dueCounts after load would give
+    // them, without building the cards; nothing when it cannot be read.
+    static std::optional<DueCounts> dueCountsOfFile(const std::string& path);
 
     BoxState& box() { return box_; }
     const BoxState& box() const { return box_; }
 
+    struct FileContents;
+
 private:
+    void takeContents(FileContents& contents);
+    void loadAnyText(std::string_view bytes, std::string_view prefix);
     bool validRange(std::int64_t first, std::int64_t last) const;
     void cardListChanged();
     void appendLoaded(Karte&& card);

@@ -3,6 +3,7 @@
 #include "model/Kartei.h"
 
 #include "common/AtomicFile.h"
+#include "common/FilePieces.h"
 #include "model/CanonicalLayout.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace vokabrix {
 namespace {
@@ -62,24 +64,22 @@ std::optional<std::int32_t> extractNumber(std::string_view text) {
         value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-struct FileContents {
+} // namespace
+
+struct Kartei::FileContents {
     std::vector<Karte> cards;
     std::vector<Kartentyp> types;
     std::optional<std::int32_t> maxNumber;
     bool karteiZufall = false;
 };
 
-// Reads text in the layout the writer produces, front to back. False when the
-// text departs from it anywhere; the general reader then reads it.
-bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents& out) {
-    LayoutCursor c(s, /*withLineEnds=*/true);
-    LayoutValues values;
-    while (c.peekOpen(Tag::karte)) {
-        c.open(Tag::karte);
-        if (!parseKarteLayout(c, values) || !c.close(Tag::karte))
-            return false;
-        fillCardFromLayout(out.cards.emplace_back(), values, prefix);
-    }
+namespace {
+
+using FileContents = Kartei::FileContents;
+
+// The end of the card file's part behind the cards: card types, maxNumber and
+// karteiZufall, in the written layout.
+bool readWrittenTail(LayoutCursor& c, FileContents& out) {
     std::string_view v;
     while (c.peekOpen(Tag::kartentyp)) {
         c.open(Tag::kartentyp);
@@ -100,23 +100,132 @@ bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents
     return true;
 }
 
+// Reads text in the layout the writer produces, front to back. False when the
+// text departs from it anywhere; the general reader then reads it.
+bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents& out) {
+    LayoutCursor c(s, /*withLineEnds=*/true);
+    LayoutValues values;
+    while (c.peekOpen(Tag::karte)) {
+        c.open(Tag::karte);
+        if (!parseKarteLayout(c, values) || !c.close(Tag::karte))
+            return false;
+        fillCardFromLayout(out.cards.emplace_back(), values, prefix);
+    }
+    return readWrittenTail(c, out);
+}
+
+enum class PieceResult { read, notInLayout, failed };
+
+// Reads a card file in the written layout piece by piece, each card as soon as
+// its closing tag is in the buffer; only the part behind the cards is read as a
+// whole. The buffer holds about one piece and the card being read, so memory
+// stays small and warm.
+// onCard is called with the members of each card in turn; the card types and
+// the numbers behind the cards go to out.
+template <class OnCard>
+PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCard&& onCard) {
+    constexpr std::size_t kPiece = FilePieces::kPieceSize;
+    constexpr std::string_view kCardEnd = "</karte>";
+    std::size_t capacity = 2 * kPiece;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    std::size_t pos = 0;      // first unread byte
+    std::size_t length = 0;   // bytes in the buffer
+    std::size_t searched = 0; // bytes behind pos already searched for kCardEnd
+    bool atFileEnd = false;
+
+    auto readPiece = [&]() {
+        if (pos > 0) {
+            std::memmove(buffer.get(), buffer.get() + pos, length - pos);
+            length -= pos;
+            pos = 0;
+        }
+        if (capacity - length < kPiece) {
+            std::size_t grown = std::max(2 * capacity, length + kPiece);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(bigger.get(), buffer.get(), length);
+            buffer = std::move(bigger);
+            capacity = grown;
+        }
+        long n = file.read(buffer.get() + length, kPiece);
+        if (n < 0)
+            return false;
+        atFileEnd = n == 0;
+        length += static_cast<std::size_t>(n);
+        return true;
+    };
+
+    LayoutValues values;
+    for (;;) {
+        std::string_view rest(buffer.get() + pos, length - pos);
+        LayoutCursor c(rest, /*withLineEnds=*/true);
+        // Enough bytes to tell a card's opening tag from the end of the cards.
+        const bool decided = atFileEnd || rest.size() >= 64;
+        if (decided && !c.peekOpen(Tag::karte))
+            break;
+        std::size_t cardEnd = std::string_view::npos;
+        if (decided) {
+            const std::size_t from = searched > kCardEnd.size() ? searched - kCardEnd.size() : 0;
+            const void* hit =
+                ::memmem(rest.data() + from, rest.size() - from, kCardEnd.data(), kCardEnd.size());
+            if (hit)
+                cardEnd = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
+            searched = rest.size();
+        }
+        if (cardEnd == std::string_view::npos) {
+            if (atFileEnd)
+                return PieceResult::notInLayout;
+            if (!readPiece())
+                return PieceResult::failed;
+            continue;
+        }
+        c.open(Tag::karte);
+        if (!parseKarteLayout(c, values) || !c.close(Tag::karte) ||
+            c.position() != rest.data() + cardEnd + kCardEnd.size())
+            return PieceResult::notInLayout;
+        onCard(values);
+        pos += cardEnd + kCardEnd.size();
+        searched = 0;
+    }
+    while (!atFileEnd)
+        if (!readPiece())
+            return PieceResult::failed;
+    LayoutCursor c(std::string_view(buffer.get() + pos, length - pos), /*withLineEnds=*/true);
+    return readWrittenTail(c, out) ? PieceResult::read : PieceResult::notInLayout;
+}
+
 } // namespace
+
+void Kartei::takeContents(FileContents& contents) {
+    if (contents.maxNumber)
+        maxNumber_ = *contents.maxNumber;
+    karteiZufall_ = contents.karteiZufall;
+    if (karten_.empty()) {
+        karten_ = std::move(contents.cards);
+        for (Karte& card : karten_) {
+            card.nummer = naechsteNummer_;
+            if (naechsteNummer_ < std::numeric_limits<std::int32_t>::max())
+                ++naechsteNummer_;
+        }
+    } else {
+        karten_.reserve(karten_.size() + contents.cards.size());
+        for (Karte& card : contents.cards)
+            appendLoaded(std::move(card));
+    }
+    for (Kartentyp& type : contents.types)
+        typen_.push_back(std::move(type));
+    cardListChanged();
+}
 
 void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
     FileContents contents;
     if (readWrittenLayout(bytes, prefix, contents)) {
-        if (contents.maxNumber)
-            maxNumber_ = *contents.maxNumber;
-        karteiZufall_ = contents.karteiZufall;
-        karten_.reserve(karten_.size() + contents.cards.size());
-        for (Karte& card : contents.cards)
-            appendLoaded(std::move(card));
-        for (Kartentyp& type : contents.types)
-            typen_.push_back(std::move(type));
-        cardListChanged();
+        takeContents(contents);
         return;
     }
+    loadAnyText(bytes, prefix);
+}
 
+void Kartei::loadAnyText(std::string_view bytes, std::string_view prefix) {
     std::string joined(bytes);
     joinLines(joined);
     const std::string_view s = joined;
@@ -155,38 +264,117 @@ void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
 }
 
 bool Kartei::load(const std::string& path, std::string_view prefix) {
+    FilePieces file;
+    if (!file.open(path))
+        return false;
+    {
+        FileContents contents;
+        // A written card is at least 900 bytes: room for every card, touched only
+        // as far as it is used.
+        contents.cards.reserve(std::min<std::size_t>(file.sizeHint() / 900 + 1, 1u << 24));
+        auto fill = [&](const LayoutValues& values) {
+            fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
+        };
+        switch (readWrittenLayoutInPieces(file, contents, fill)) {
+        case PieceResult::read:
+            takeContents(contents);
+            return true;
+        case PieceResult::failed:
+            return false;
+        case PieceResult::notInLayout:
+            break;
+        }
+    }
+    // Not as the writer makes it: read it whole with the general reader.
     std::string bytes;
     if (!readWholeFile(path, bytes))
         return false;
-    loadFromBytes(bytes, prefix);
+    loadAnyText(bytes, prefix);
     return true;
 }
 
-std::string Kartei::toBytes() const {
+std::optional<DueCounts> Kartei::dueCountsOfFile(const std::string& path) {
+    FilePieces file;
+    if (!file.open(path))
+        return std::nullopt;
+    // Only the answers of each card are read; a reused card holds them.
+    const Millis t = now();
+    Karte scratch;
+    DueCounts counts;
+    FileContents rest;
+    auto count = [&](const LayoutValues& values) {
+        scratch.abfrage.clear();
+        for (const auto& [zeit, gewusst] : values.abfrageValues)
+            scratch.abfrage.emplace_back().fromValues(zeit, gewusst);
+        countDue(scratch, t, counts);
+    };
+    switch (readWrittenLayoutInPieces(file, rest, count)) {
+    case PieceResult::read:
+        return counts;
+    case PieceResult::failed:
+        return std::nullopt;
+    case PieceResult::notInLayout:
+        break;
+    }
+    Kartei whole;
+    if (!whole.load(path))
+        return std::nullopt;
+    return whole.dueCounts();
+}
+
+namespace {
+
+// Appends the file's bytes to text card by card; flush(text, last) is called
+// after each card and at the end, and may empty text. False when it does.
+template <class Flush> bool writeBytes(const Kartei& kartei, std::string& text, Flush&& flush) {
     // The file has CR LF line ends, also inside values that hold a line break.
     constexpr std::string_view eol = "\r\n";
+    for (const auto& card : kartei.cards()) {
+        text += "<karte>\r\n";
+        card.appendTagText(text, eol);
+        text += "</karte>\r\n";
+        if (!flush(text, false))
+            return false;
+    }
+    for (const auto& type : kartei.cardTypes())
+        type.appendTagText(text, eol);
+    text += "<maxNumber>\r\n";
+    text += intToText(kartei.maxNumber());
+    text += "</maxNumber><karteiZufall>";
+    text += kartei.randomOrder() ? '1' : '0';
+    text += "</karteiZufall>\r\n";
+    return flush(text, true);
+}
+
+} // namespace
+
+std::string Kartei::toBytes() const {
     std::size_t estimate = 64;
     for (const auto& card : karten_)
         estimate += 1100 + card.abfrage.size() * 64 + card.luecken.size() * 80;
     std::string text;
     text.reserve(estimate);
-    for (const auto& card : karten_) {
-        text += "<karte>\r\n";
-        card.appendTagText(text, eol);
-        text += "</karte>\r\n";
-    }
-    for (const auto& type : typen_)
-        type.appendTagText(text, eol);
-    text += "<maxNumber>\r\n";
-    text += intToText(maxNumber_);
-    text += "</maxNumber><karteiZufall>";
-    text += karteiZufall_ ? '1' : '0';
-    text += "</karteiZufall>\r\n";
+    writeBytes(*this, text, [](std::string&, bool) { return true; });
     return text;
 }
 
 bool Kartei::save(const std::string& path, SaveOptions options) const {
-    return writeFileAtomically(path, toBytes(), AtomicWriteOptions{options.sync});
+    // The bytes go out in pieces of about 256 KiB through one buffer, used again
+    // for every piece: no memory grows with the file.
+    return writeFileAtomically(
+        path,
+        [this](const AtomicSink& sink) {
+            std::string text;
+            text.reserve(2 * FilePieces::kPieceSize);
+            return writeBytes(*this, text, [&sink](std::string& piece, bool last) {
+                if (!last && piece.size() < FilePieces::kPieceSize)
+                    return true;
+                const bool written = sink(piece);
+                piece.clear();
+                return written;
+            });
+        },
+        AtomicWriteOptions{options.sync});
 }
 
 } // namespace vokabrix

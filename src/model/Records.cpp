@@ -96,16 +96,35 @@ void SeitenLayout::fromTagText(std::string_view text) {
     fromValues(v);
 }
 
+namespace {
+
+// A member whose tag is missing (or holds only blanks) keeps its default.
+bool missing(std::string_view value) {
+    for (char c : value)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r')
+            return false;
+    return true;
+}
+
+void readInt(std::int32_t& member, std::string_view value) {
+    if (!missing(value))
+        member = parseInt(value);
+}
+
+} // namespace
+
 void SeitenLayout::fromValues(std::span<const std::string_view, 9> v) {
-    zoom = parseDouble(v[0]);
-    aussensplit = parseInt(v[1]);
-    hoehe = parseInt(v[2]);
-    weite = parseInt(v[3]);
-    originX = parseInt(v[4]);
-    originY = parseInt(v[5]);
-    innensplit = parseInt(v[6]);
-    posX = parseInt(v[7]);
-    posY = parseInt(v[8]);
+    *this = SeitenLayout{};
+    if (!missing(v[0]))
+        zoom = parseDouble(v[0]);
+    readInt(aussensplit, v[1]);
+    readInt(hoehe, v[2]);
+    readInt(weite, v[3]);
+    readInt(originX, v[4]);
+    readInt(originY, v[5]);
+    readInt(innensplit, v[6]);
+    readInt(posX, v[7]);
+    readInt(posY, v[8]);
 }
 
 } // namespace vokabrix

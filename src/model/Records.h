@@ -57,7 +57,7 @@ struct SeitenLayout {
 
     std::string toTagText() const;
     void appendTagText(std::string& out, std::string_view eol = "\n") const;
-    // Members whose tags are missing read as 0, like any value without a number.
+    // Members whose tags are missing (or empty) keep their defaults.
     void fromTagText(std::string_view text);
     // The nine values in written order: zoom, aussensplit, hoehe, weite, originX,
     // originY, innensplit, posX, posY.

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -90,6 +91,22 @@ const NameTable& nameTable() {
 
 } // namespace
 
+bool startsFormatTag(const char* p, const char* end) {
+    if (p >= end || *p != '<')
+        return false;
+    const char* q = p + 1;
+    if (q < end && *q == '/')
+        ++q;
+    const char* limit =
+        q + std::min<std::size_t>(static_cast<std::size_t>(end - q), kMaxNameLength + 1);
+    const char* gt = q;
+    while (gt < limit && *gt != '>')
+        ++gt;
+    if (gt == limit || gt == q)
+        return false;
+    return nameTable().find(q, static_cast<std::size_t>(gt - q)) >= 0;
+}
+
 std::string_view tagName(Tag tag) {
     return kNames[static_cast<std::size_t>(tag)];
 }
@@ -109,6 +126,8 @@ TagScan::TagScan(std::string_view text, std::span<const Tag> values,
     }
     std::size_t listCount = 0;
     std::array<std::size_t, kMaxLists> pending; // open element's value start, or kNone
+    // Openings inside the pending element: (tag position, value start).
+    std::array<std::vector<std::pair<std::size_t, std::size_t>>, kMaxLists> innerOpens;
     for (Tag t : lists) {
         assert(listCount < kMaxLists);
         pending[listCount] = kNone;
@@ -146,19 +165,35 @@ TagScan::TagScan(std::string_view text, std::span<const Tag> values,
                 first = pos;
         }
         if (int l = listSlot_[static_cast<std::size_t>(found)]; l >= 0) {
-            std::size_t& open = pending[static_cast<std::size_t>(l)];
-            if (open != kNone) {
-                // The pending element ends at this closing tag or at the next opening one.
-                lists_[static_cast<std::size_t>(l)].emplace_back(begin + open, pos - open);
+            const auto slot = static_cast<std::size_t>(l);
+            std::size_t& open = pending[slot];
+            const auto valueStart = static_cast<std::size_t>(gt + 1 - begin);
+            if (closing) {
+                // The pending element ends at its closing tag; openings seen
+                // meanwhile were part of its value.
+                if (open != kNone)
+                    lists_[slot].emplace_back(begin + open, pos - open);
                 open = kNone;
+                innerOpens[slot].clear();
+            } else if (open == kNone) {
+                open = valueStart;
+            } else {
+                innerOpens[slot].push_back({pos, valueStart});
             }
-            if (!closing)
-                open = static_cast<std::size_t>(gt + 1 - begin);
         }
     });
-    for (std::size_t l = 0; l < listCount; ++l)
-        if (pending[l] != kNone)
-            lists_[l].emplace_back(); // no closing tag behind it
+    // Elements without a closing tag behind them each end where the next one
+    // opens; the last of them is empty.
+    for (std::size_t l = 0; l < listCount; ++l) {
+        if (pending[l] == kNone)
+            continue;
+        std::size_t from = pending[l];
+        for (const auto& [tagPos, valueStart] : innerOpens[l]) {
+            lists_[l].emplace_back(begin + from, tagPos - from);
+            from = valueStart;
+        }
+        lists_[l].emplace_back();
+    }
 }
 
 std::string_view TagScan::value(Tag tag) const {

@@ -73,6 +73,10 @@ constexpr std::size_t kTagCount = static_cast<std::size_t>(Tag::Count);
 
 std::string_view tagName(Tag tag);
 
+// True when the text at p starts an opening or closing tag of the format
+// ("<name>" or "</name>" for any of the names above).
+bool startsFormatTag(const char* p, const char* end);
+
 class TagScan {
 public:
     // Scans text for the tags a record reads (values) and those it reads as lists.

@@ -159,14 +159,20 @@ std::vector<std::string> readTagList(std::string_view name, std::string_view sou
     std::vector<std::string> values;
     std::size_t o = source.find(open);
     while (o != std::string_view::npos) {
-        std::size_t from = o + open.size();
-        std::size_t next = source.find(open, o + 1);
-        std::size_t c = source.find(close, o);
-        std::size_t end = std::min(next, c);
-        if (end == std::string_view::npos)
+        const std::size_t from = o + open.size();
+        const std::size_t c = source.find(close, from);
+        if (c != std::string_view::npos) {
+            // The element ends at its closing tag, whatever its value holds.
+            values.emplace_back(source.substr(from, c - from));
+            o = source.find(open, c + close.size());
+            continue;
+        }
+        // No closing tag behind it: it ends where the next element opens.
+        const std::size_t next = source.find(open, from);
+        if (next == std::string_view::npos)
             values.emplace_back();
         else
-            values.emplace_back(source.substr(from, end - from));
+            values.emplace_back(source.substr(from, next - from));
         o = next;
     }
     return values;

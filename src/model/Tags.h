@@ -29,10 +29,11 @@ void appendText(std::string& out, std::string_view text, std::string_view eol);
 std::string readTag(std::string_view name, std::string_view source, std::size_t start = 0);
 
 // The values of all occurrences, in text order. An element ends at the first
-// closing tag behind its opening tag, or where the next element of the same name
-// opens if that comes first (an unclosed element in damaged text keeps its own
-// text and does not swallow its neighbours). An element with neither behind it
-// is empty.
+// closing tag behind its opening tag; opening tags of the same name inside its
+// value are part of the value. An element without any closing tag behind it
+// (damaged text) ends where the next element of the same name opens, so it keeps
+// its own text and does not swallow its neighbours; the last such element is
+// empty.
 std::vector<std::string> readTagList(std::string_view name, std::string_view source);
 
 // Removes space, tab, LF, VT, FF and CR wherever they stand.

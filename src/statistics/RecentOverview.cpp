@@ -6,36 +6,43 @@
 
 #include <wx/filename.h>
 
-#include <future>
+#include <algorithm>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 namespace vokabrix::statistics {
-namespace {
-
-std::optional<DueCounts> countsOf(const std::string& path) {
-    Kartei kartei;
-    if (!kartei.load(path))
-        return std::nullopt;
-    return kartei.dueCounts();
-}
-
-} // namespace
-
 CardFileOverview collectOverview(const std::vector<wxString>& paths) {
-    // The files are read in parallel; the results keep the list order.
+    // A few threads read the files' answers, each taking the next file; the
+    // results keep the list order.
     std::vector<wxString> names;
-    std::vector<std::future<std::optional<DueCounts>>> pending;
+    std::vector<std::string> files;
     for (const auto& path : paths) {
         if (!wxFileName::FileExists(path))
             continue;
         names.push_back(wxFileName(path).GetName());
-        pending.push_back(std::async(std::launch::async, countsOf, gui::pathFromWx(path)));
+        files.push_back(gui::pathFromWx(path));
     }
+    std::vector<std::optional<DueCounts>> results(files.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size();)
+            results[i] = Kartei::dueCountsOfFile(files[i]);
+    };
+    const std::size_t threads = std::min<std::size_t>(
+        files.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (auto& thread : pool)
+        thread.join();
+
     CardFileOverview overview;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        if (auto counts = pending[i].get()) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (results[i]) {
             overview.names.push_back(names[i]);
-            overview.counts.push_back(dueValues(*counts));
+            overview.counts.push_back(dueValues(*results[i]));
         }
     }
     return overview;

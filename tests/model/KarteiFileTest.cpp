@@ -202,24 +202,38 @@ TEST(KarteiFile, ReadingRules) {
              EXPECT_TRUE(k.cards()[0].schnell);
              EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 12);
          }},
-        {"missing layout members read as 0",
-         "<karte><layoutVorne><zoom>2</zoom></layoutVorne></karte>",
+        {"missing layout members keep their defaults",
+         "<karte><layoutVorne><zoom>2</zoom><weite> </weite><posX>0</posX></layoutVorne></karte>",
          [](const Kartei& k) {
-             EXPECT_EQ(k.cards()[0].layoutVorne.zoom, 2.0);
-             EXPECT_EQ(k.cards()[0].layoutVorne.hoehe, 0);
-             EXPECT_EQ(k.cards()[0].layoutHinten.zoom, 0.0);
+             SeitenLayout expected;
+             expected.zoom = 2.0;
+             EXPECT_EQ(k.cards()[0].layoutVorne, expected);
+             EXPECT_EQ(k.cards()[0].layoutHinten, SeitenLayout{});
+             EXPECT_EQ(k.cards()[0].layoutHinten.zoom, 1.0);
+             EXPECT_EQ(k.cards()[0].layoutHinten.hoehe, 600);
+             EXPECT_EQ(k.cards()[0].layoutHinten.weite, 400);
          }},
         {"not a card file", "hello world\r\n\x00\xff<",
          [](const Kartei& k) {
              EXPECT_TRUE(k.empty());
              EXPECT_EQ(k.maxNumber(), 0);
          }},
-        {"unclosed card keeps its own text", "<karte><name>A</name><karte><name>B</name></karte>",
+        {"unclosed card keeps its own text",
+         "<karte><name>A</name><karte><name>B</name><karte><name>C</name>",
          [](const Kartei& k) {
-             ASSERT_EQ(k.size(), 2u);
+             ASSERT_EQ(k.size(), 3u);
              EXPECT_EQ(k.cards()[0].name, "A");
              EXPECT_EQ(k.cards()[1].name, "B");
+             EXPECT_EQ(k.cards()[2].name, "");
          }},
+        {"a closed card ends at its closing tag", "<karte><name>A</name><karte>x</karte>",
+         [](const Kartei& k) {
+             ASSERT_EQ(k.size(), 1u);
+             EXPECT_EQ(k.cards()[0].name, "A");
+         }},
+        {"maxNumber with many leading zeros",
+         "<maxNumber>" + std::string(87, '0') + "6</maxNumber>",
+         [](const Kartei& k) { EXPECT_EQ(k.maxNumber(), 6); }},
     };
     for (const auto& c : cases) {
         Kartei k;
@@ -385,6 +399,40 @@ TEST(KarteiFile, WrittenFilesWithSmallDamageReadAsThePlainReaderReadsThem) {
     }
 }
 
+TEST(KarteiFile, ValuesHoldingTagsOfTheFormatKeepTheOtherMembers) {
+    // A heading or table line that holds a tag of the format is stored verbatim;
+    // reading it back keeps it and every other member of the card.
+    Kartei source;
+    source.addCard(CardBuilder()
+                       .name("1")
+                       .heading("Tiere <karte> Teil 1")
+                       .table({"der Hund", "<frage>", "die Katze"}, {"the dog", "the cat"})
+                       .answer(1'650'000'000'000, 100));
+    source.addCard(CardBuilder().name("2").heading("Teil 2").answer(1'650'000'100'000, 0));
+    source.setMaxNumber(2);
+    const std::string bytes = source.toBytes();
+
+    Kartei k;
+    k.loadFromBytes(bytes);
+    ASSERT_EQ(k.size(), 2u);
+    EXPECT_EQ(k.cards()[0].ueberschrift, "Tiere <karte> Teil 1");
+    EXPECT_EQ(k.cards()[0].frage, source.cards()[0].frage);
+    EXPECT_EQ(k.cards()[0].feld, source.cards()[0].feld);
+    EXPECT_EQ(k.cards()[0].abfrage, source.cards()[0].abfrage);
+    EXPECT_EQ(k.cards()[1].ueberschrift, "Teil 2");
+    EXPECT_EQ(k.cards()[1].name, "2");
+    EXPECT_EQ(k.toBytes(), bytes);
+    expectSameAsReference(bytes, "");
+}
+
+TEST(KarteiFile, PlainReaderReadsNumbersWithManyLeadingZeros) {
+    // Found by fuzzing: a valid file whose maxNumber holds 87 zeros, then 6.
+    const std::string file = "<maxNumber>\r\n" + std::string(87, '0') +
+                             "6</maxNumber><karteiZufall>0</karteiZufall>\r\n";
+    EXPECT_EQ(test::referenceRead(file).maxNumber, 6);
+    expectSameAsReference(file, "");
+}
+
 TEST(KarteiFile, HugeSingleLines) {
     const std::string big(100 * 1024 * 1024, 'x');
     Kartei k;
@@ -467,4 +515,72 @@ TEST(KarteiFile, AgreesWithAPlainReaderOnRandomText) {
         if (HasFatalFailure())
             return;
     }
+}
+
+TEST(KarteiFile, DueCountsOfAFileMatchTheLoadedCards) {
+    // Answers far from any boundary of the counts, so the moment does not matter.
+    const Millis t = now();
+    Kartei source;
+    source.addCard(CardBuilder().name("new"));
+    source.addCard(CardBuilder().name("old").answer(t - 400 * kHour, 100));
+    source.addCard(CardBuilder().name("wrong").answer(t - 2 * kHour, 0));
+    source.addCard(CardBuilder().name("hour").answer(t - 10 * kMinute, 100));
+    source.addCard(CardBuilder().name("run").answers({{t - 1000 * kHour, true}, {t, true}}));
+    source.addCard(CardBuilder().name("tag <a> in it").heading("x < y"));
+    TempDir dir;
+    const std::string written = dir.file("written.lrn");
+    ASSERT_TRUE(source.save(written));
+    // The same cards in text the ordered reader does not take.
+    const std::string other = dir.file("other.lrn");
+    std::string bytes = source.toBytes();
+    bytes.insert(0, "<karte><name>extra</name><karte>");
+    { std::ofstream(other, std::ios::binary) << bytes; }
+
+    for (const auto& path : {written, other}) {
+        Kartei k;
+        ASSERT_TRUE(k.load(path));
+        const auto counts = Kartei::dueCountsOfFile(path);
+        ASSERT_TRUE(counts.has_value()) << path;
+        EXPECT_EQ(*counts, k.dueCounts()) << path;
+    }
+    EXPECT_EQ(Kartei::dueCountsOfFile(written)->neverAsked, 2);
+    EXPECT_EQ(Kartei::dueCountsOfFile(written)->later, 1);
+    EXPECT_FALSE(Kartei::dueCountsOfFile(dir.file("missing.lrn")));
+    EXPECT_FALSE(Kartei::dueCountsOfFile(dir.file("")));
+}
+
+TEST(KarteiFile, LoadReadsLargeFilesPieceByPiece) {
+    // Cards across many pieces of the reader, one far larger than a piece, and
+    // values with a plain '<': the same cards as from the bytes in memory.
+    Kartei source;
+    for (int i = 0; i < 3000; ++i)
+        source.addCard(CardBuilder()
+                           .name(std::to_string(i))
+                           .heading(i % 7 ? "Lektion <" + std::to_string(i / 100) + ">" : "")
+                           .table({"a < b", "<x", "y<"}, {"<", "</>"})
+                           .answer(1'650'000'000'000 + i, i % 3 ? 100 : 0));
+    source.addCard(CardBuilder().name("big").heading(std::string(700 * 1024, 'h')));
+    source.loadFromBytes("<kartentyp><feldname>F</feldname></kartentyp>");
+    TempDir dir;
+    const std::string path = dir.file("k.lrn");
+    ASSERT_TRUE(source.save(path));
+    std::string bytes;
+    ASSERT_TRUE(readWholeFile(path, bytes));
+
+    Kartei fromFile;
+    ASSERT_TRUE(fromFile.load(path));
+    Kartei fromBytes;
+    fromBytes.loadFromBytes(bytes);
+    ASSERT_EQ(fromFile.size(), source.size());
+    EXPECT_EQ(fromFile.cards(), fromBytes.cards());
+    EXPECT_EQ(fromFile.cardTypes(), source.cardTypes());
+    EXPECT_EQ(fromFile.maxNumber(), source.maxNumber());
+    EXPECT_EQ(fromFile.toBytes(), bytes);
+    expectSameAsReference(bytes, "");
+
+    // Only regular files are read.
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(fromFile.load(dir.file("fifo")));
+    EXPECT_FALSE(fromFile.load("/dev/zero"));
+    EXPECT_FALSE(fromFile.load(dir.file("")));
 }

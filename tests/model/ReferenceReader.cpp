@@ -23,17 +23,26 @@ std::string joinLines(std::string_view bytes) {
     return out;
 }
 
+// A member whose tag is missing or holds only blanks keeps its default.
+template <class T, class Parse>
+void member(T& value, const std::string& t, const char* tag, Parse parse) {
+    std::string v = readTag(tag, t);
+    if (v.find_first_not_of(" \t\n\v\f\r") != std::string::npos)
+        value = parse(v);
+}
+
 SeitenLayout readLayout(const std::string& t) {
     SeitenLayout l;
-    l.zoom = parseDouble(readTag("zoom", t));
-    l.aussensplit = parseInt(readTag("aussensplit", t));
-    l.hoehe = parseInt(readTag("hoehe", t));
-    l.weite = parseInt(readTag("weite", t));
-    l.originX = parseInt(readTag("originX", t));
-    l.originY = parseInt(readTag("originY", t));
-    l.innensplit = parseInt(readTag("innensplit", t));
-    l.posX = parseInt(readTag("posX", t));
-    l.posY = parseInt(readTag("posY", t));
+    auto toInt = [](const std::string& v) { return parseInt(v); };
+    member(l.zoom, t, "zoom", [](const std::string& v) { return parseDouble(v); });
+    member(l.aussensplit, t, "aussensplit", toInt);
+    member(l.hoehe, t, "hoehe", toInt);
+    member(l.weite, t, "weite", toInt);
+    member(l.originX, t, "originX", toInt);
+    member(l.originY, t, "originY", toInt);
+    member(l.innensplit, t, "innensplit", toInt);
+    member(l.posX, t, "posX", toInt);
+    member(l.posY, t, "posY", toInt);
     return l;
 }
 
@@ -110,8 +119,9 @@ ReferenceResult referenceRead(std::string_view bytes, std::string_view prefix) {
         if (m[j] == '+' || m[j] == '-')
             ++j;
         if (j < m.size() && m[j] >= '0' && m[j] <= '9') {
-            std::string digits = m.substr(i, std::min<std::size_t>(m.size() - i, 30));
-            r.maxNumber = parseInt(digits.substr(0, digits.find_first_not_of("+-0123456789", 1)));
+            // Sign and every digit, however many leading zeros stand before them.
+            std::size_t end = m.find_first_not_of("0123456789", j);
+            r.maxNumber = parseInt(m.substr(i, end == std::string::npos ? end : end - i));
         }
     }
     r.karteiZufall = parseInt(readTag("karteiZufall", s)) != 0;

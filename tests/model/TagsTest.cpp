@@ -32,8 +32,13 @@ TEST(Tags, ReadTagList) {
     EXPECT_EQ(readTagList("frage", card), (std::vector<std::string>{"a", "", "b", "", ""}));
     EXPECT_TRUE(readTagList("feld", card).empty());
     EXPECT_EQ(readTagList("f", "<f>1</f><f>2"), (std::vector<std::string>{"1", ""}));
-    // An unclosed element ends where the next one opens.
-    EXPECT_EQ(readTagList("f", "<f>1<f>2</f>"), (std::vector<std::string>{"1", "2"}));
+    // An element with a closing tag ends there; an opening tag in its value is text.
+    EXPECT_EQ(readTagList("f", "<f>1<f>2</f>"), (std::vector<std::string>{"1<f>2"}));
+    EXPECT_EQ(readTagList("f", "<f>a <f> b</f><f>c</f>"),
+              (std::vector<std::string>{"a <f> b", "c"}));
+    // Without any closing tag behind them, elements end where the next one opens.
+    EXPECT_EQ(readTagList("f", "<f>1<f>2<f>3"), (std::vector<std::string>{"1", "2", ""}));
+    EXPECT_EQ(readTagList("f", "<f>1</f><f>2<f>3"), (std::vector<std::string>{"1", "2", ""}));
 }
 
 TEST(Tags, Numbers) {
@@ -81,6 +86,7 @@ TEST(TagScan, AgreesWithReadTag) {
         "<zoom>1.5</zoom><zoom>2</zoom><feld></feld>",
         "<PruefeEingabe>1</PruefeEingabe><karteiZufall>x</karteiZufall>",
         "</frage><frage>a</frage></frage>",
+        "<frage>a<frage>b</frage><frage>c<frage>d<feld>e<feld></feld><feld>",
     };
     for (const auto& text : texts) {
         for (std::size_t t = 0; t < kTagCount; ++t) {
