@@ -64,6 +64,9 @@ void DiktatWizardPage3::nextSentence() {
 void DiktatWizardPage3::finishRecording() {
     if (recorder_->isRecording())
         recorder_->stopRecording();
+    // The recorder encodes on a worker thread; the sentence's file must be
+    // complete before the wizard moves on or makes its cards.
+    recorder_->waitForEncoding();
 }
 
 void DiktatWizardPage3::giveRecorderNextFile() {
