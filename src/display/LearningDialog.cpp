@@ -3,6 +3,7 @@
 #include "display/karteanschauen_neu.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace vokabrix::display {
 namespace {
@@ -15,8 +16,7 @@ int extent(std::int32_t value) {
 } // namespace
 
 void closeOnEscape(wxDialog& dialog) {
-    // The dialog sees every key before the focused control does.
-    dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& event) {
+    const auto onKey = [&dialog](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
             if (dialog.IsModal())
                 dialog.EndModal(wxID_CANCEL);
@@ -25,7 +25,19 @@ void closeOnEscape(wxDialog& dialog) {
             return;
         }
         event.Skip();
-    });
+    };
+    // The key goes up from the focused control before the control sees it; a
+    // card view panel keeps its events to itself, so it is caught there as well.
+    dialog.Bind(wxEVT_CHAR_HOOK, onKey);
+    std::vector<wxWindow*> pending(dialog.GetChildren().begin(), dialog.GetChildren().end());
+    while (!pending.empty()) {
+        wxWindow* window = pending.back();
+        pending.pop_back();
+        if (window->GetExtraStyle() & wxWS_EX_BLOCK_EVENTS)
+            window->Bind(wxEVT_CHAR_HOOK, onKey);
+        for (wxWindow* child : window->GetChildren())
+            pending.push_back(child);
+    }
     dialog.SetEscapeId(wxID_CANCEL);
 }
 
