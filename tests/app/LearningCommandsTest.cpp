@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <set>
 #include <sstream>
@@ -300,6 +301,74 @@ TEST_F(LearningCommandsTest, TypedAnswerIsMarkedOnTheBack) {
     std::vector<bool> expected(11, false);
     expected[1] = expected[9] = true;
     EXPECT_EQ(red, expected);
+}
+
+} // namespace
+} // namespace vokabrix::test
+
+namespace vokabrix::test {
+namespace {
+
+// Real keys need a window manager that gives the dialog the focus, so this runs
+// only when asked: VOKABRIX_REAL_KEYS=1 with a window manager (e.g. openbox) on
+// the display.
+void xdotool(std::vector<std::string> args, bool wait) {
+    args.insert(args.begin(), "xdotool");
+    ProcessOptions options;
+    options.wait = wait;
+    options.timeout = std::chrono::seconds(20);
+    EXPECT_TRUE(PosixProcessRunner().run(args, options).started);
+}
+
+void activate(const std::string& title) {
+    xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$", "windowactivate",
+             "--sync"},
+            true);
+}
+
+TEST_F(LearningCommandsTest, RealKeysTypeAnAnswerWithUmlautsAndEscapeCloses) {
+    if (!std::getenv("VOKABRIX_REAL_KEYS"))
+        GTEST_SKIP() << "set VOKABRIX_REAL_KEYS=1 and run a window manager";
+    openCards({{"A", "Wie heißt der Bär?", "Bärenstraße", {}, true}});
+    wxString typed, shown;
+    std::vector<long> red;
+    driver_.then([&](wxDialog& dialog) {
+        activate("Vorderseite:");
+        wxTextCtrl* field = panelOf(dialog)->answerField();
+        EXPECT_TRUE(waitFor([&] { return field->HasFocus(); }));
+        // The first key after the focus change can be lost; a blank is trimmed anyway.
+        xdotool({"type", "--delay", "150", " Bärenstrase"}, false);
+        EXPECT_TRUE(waitFor(
+            [&] {
+                return field->GetValue().Strip(wxString::both) == wxString::FromUTF8("Bärenstrase");
+            },
+            std::chrono::seconds(30)));
+        typed = field->GetValue();
+        pressButton(dialog, front_dialog::kTurn);
+    });
+    driver_.then([&](wxDialog& dialog) {
+        activate(wxString::FromUTF8("Rückseite:").utf8_string());
+        wxTextCtrl* field = panelOf(dialog)->answerField();
+        shown = field->GetValue();
+        for (long i = 0; i < field->GetLastPosition(); ++i) {
+            wxTextAttr style;
+            field->GetStyle(i, style);
+            if (style.GetBackgroundColour() == *wxRED)
+                red.push_back(i);
+        }
+        // Escape with the focus in the read-only text of the card view.
+        panelOf(dialog)->textView()->SetFocus();
+        EXPECT_TRUE(waitFor([&] { return panelOf(dialog)->textView()->HasFocus(); }));
+        xdotool({"key", "Escape"}, false);
+    });
+    command(app::ids::kLearnTime);
+    EXPECT_TRUE(driver_.finished());
+    EXPECT_EQ(driver_.unexpected, 0);
+    EXPECT_EQ(typed.Strip(wxString::both), wxString::FromUTF8("Bärenstrase"));
+    EXPECT_EQ(shown, wxString::FromUTF8("Bärenstrase"));
+    EXPECT_EQ(red, std::vector<long>{9});  // s where ß belongs
+    ASSERT_EQ(card(0).abfrage.size(), 1u); // Escape on the back: a miss, the run ends
+    EXPECT_EQ(card(0).abfrage.back().gewusst, 0);
 }
 
 } // namespace
