@@ -373,3 +373,34 @@ TEST_F(LearningCommandsTest, RealKeysTypeAnAnswerWithUmlautsAndEscapeCloses) {
 
 } // namespace
 } // namespace vokabrix::test
+
+namespace vokabrix::test {
+namespace {
+
+TEST_F(LearningCommandsTest, CancelledEditShowsTheFrontAgainInTheSameDialog) {
+    openCards({{"A", "eins", "one"}});
+    std::vector<wxDialog*> fronts;
+    const auto front = [&](int id) {
+        return [&fronts, this, id](wxDialog& dialog) {
+            fronts.push_back(&dialog);
+            answer(id)(dialog);
+        };
+    };
+    driver_.then(front(front_dialog::kEdit)).then(front(front_dialog::kTurn));
+    driver_.then(answer(back_dialog::kEdit));
+    driver_.then(front(front_dialog::kTurn)).then(answer(back_dialog::kKnownEnd));
+    command(app::ids::kLearnTime);
+    EXPECT_TRUE(driver_.finished());
+    EXPECT_EQ(driver_.unexpected, 0);
+    ASSERT_EQ(fronts.size(), 3u);
+    EXPECT_EQ(fronts[0], fronts[1]);
+    EXPECT_EQ(fronts[1], fronts[2]);
+    for (const Seen& s : seen)
+        EXPECT_EQ(s.name, "A");
+    EXPECT_EQ(seen[3].title, "Vorderseite:");
+    ASSERT_EQ(card(0).abfrage.size(), 1u);
+    EXPECT_EQ(card(0).abfrage.back().gewusst, 100);
+}
+
+} // namespace
+} // namespace vokabrix::test
