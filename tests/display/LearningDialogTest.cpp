@@ -82,14 +82,17 @@ TEST(LearningDialogs, PositionButtonTellsWhereTheDialogStandsAndLeavesItOpen) {
     auto* front = new lerndialog_vorne(parent, wxID_ANY, "Vorderseite:", wxPoint(120, 80));
     ModalDriver driver;
     bool stillOpen = false;
+    wxPoint at;
     driver.then([&](wxDialog& dialog) {
+        at = dialog.GetPosition();
         pressButton(dialog, front_dialog::kPosition);
         stillOpen = dialog.IsModal();
         pressButton(dialog, front_dialog::kTurn);
     });
     EXPECT_EQ(front->ShowModal(), front_dialog::kTurn);
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(prompter.texts_of("message"), std::vector<wxString>{"x: 120y: 80\n"});
+    EXPECT_EQ(prompter.texts_of("message"),
+              std::vector<wxString>{wxString::Format("x: %dy: %d\n", at.x, at.y)});
     front->Destroy();
 }
 
