@@ -7,6 +7,7 @@
 
 #include "app/MainWindowIds.h"
 #include "app/RecentFileList.h"
+#include "learning/PluginPermissions.h"
 #include "model/Kartei.h"
 
 #include <wx/frame.h>
@@ -54,6 +55,9 @@ public:
     std::int32_t nextCardNumber() const { return nextCardNumber_; }
     void setNextCardNumber(std::int32_t n) { nextCardNumber_ = n; }
     RecentFileList& recentFiles() { return recentFiles_; }
+    // What the learner allowed the open card file's plug-ins; forgotten when
+    // the card file is closed.
+    PluginPermissions& pluginPermissions() { return pluginPermissions_; }
 
     // --- file commands (MainWindowFileCommands.cpp)
     // "Neu": asks for the path of a new card file and makes its folder.
@@ -156,6 +160,7 @@ private:
     bool modified_ = false;
     std::int32_t nextCardNumber_ = 1;
     RecentFileList recentFiles_{9, true};
+    PluginPermissions pluginPermissions_;
     wxTimer timer_;
 
     wxPanel* mainPanel_ = nullptr;

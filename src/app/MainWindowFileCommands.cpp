@@ -125,6 +125,7 @@ void lern_hauptfenster::newCardFile() {
 
     showCardFileView();
     kartei_.clear();
+    pluginPermissions_.clear();
     nextCardNumber_ = 1;
     currentPath_ = path;
     setCardFileTitle();
@@ -162,6 +163,7 @@ void lern_hauptfenster::openCardFile(const wxString& path) {
         return;
     }
     kartei_.clear();
+    pluginPermissions_.clear();
     if (!kartei_.load(gui::pathFromWx(path)))
         ask().error(messages::kLoadFailed);
     currentPath_ = path;

@@ -90,9 +90,12 @@ LearningStep BoxSystemRun::frontClosed(int buttonId, const SeitenLayout& layout)
         return step_ = showEdit();
     if (buttonId != front_dialog::kTurn)
         return step_ = finish();
-    const auto outcome = runCardPlugin(copy_, services_.processes, services_.documents);
-    if (!outcome.failure.empty())
-        services_.host.showMessage(outcome.failure);
+    if (!copy_.kartePlugin.empty() && services_.host.allowPlugin(copy_.kartePlugin)) {
+        const Karte plugin = copy_;
+        const auto outcome = runCardPlugin(plugin, services_.processes, services_.documents);
+        if (!outcome.failure.empty())
+            services_.host.showMessage(outcome.failure);
+    }
     return step_ = showBack();
 }
 

@@ -47,6 +47,13 @@ public:
     virtual ~LearningHost() = default;
     // A modal notice (caption "Message", OK button, no parent); UTF-8.
     virtual void showMessage(const std::string& text) = 0;
+    // Whether the card's plug-in may start: plugin is kartePlugin as the card
+    // names it (Windows-1252). A card file from elsewhere must not start
+    // programs unasked; a refused plug-in is skipped and the run goes on.
+    virtual bool allowPlugin(const std::string& plugin) {
+        (void)plugin;
+        return true;
+    }
 };
 
 struct LearningServices {

@@ -15,10 +15,15 @@ inline constexpr const char* kProgramNotStarted =
 inline constexpr const char* kDocumentNotOpened =
     "Das Dokument \"%s\" konnte nicht geöffnet werden.";
 
+// %s: the program or document, as the card names it. Caption "Frage:".
+inline constexpr const char* kAllowPlugin =
+    "Die Karte möchte das Programm \"%s\" starten. Zulassen?";
+
 // Dialog titles.
 inline constexpr const char* kFrontTitle = "Vorderseite:";
 inline constexpr const char* kFrontTitleAfterEdit = "Vorderseite: ";
 inline constexpr const char* kBackTitle = "Rückseite:";
 inline constexpr const char* kCardEntryTitle = "Karteneingabe Neu2";
+inline constexpr const char* kBrowseTitle = "Karten durchblättern";
 
 } // namespace vokabrix::texts

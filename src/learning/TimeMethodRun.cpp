@@ -98,7 +98,7 @@ LearningStep TimeMethodRun::frontClosed(int buttonId, Millis now, const SeitenLa
     inTime_ = answeredInTime(*c, turnStart_, now);
     if (!inTime_)
         services_.host.showMessage(texts::kTooSlow);
-    if (!c->kartePlugin.empty()) {
+    if (!c->kartePlugin.empty() && services_.host.allowPlugin(c->kartePlugin)) {
         const Karte plugin = *c;
         const auto outcome = runCardPlugin(plugin, services_.processes, services_.documents);
         if (!outcome.failure.empty())

@@ -96,6 +96,20 @@ TEST(BoxSystemRun, FrontResultsAndThePlugin) {
     }
 }
 
+TEST(BoxSystemRun, RefusedPluginIsSkippedAndTheCardTurns) {
+    Kartei kartei;
+    Karte card = CardBuilder().name("P");
+    card.kartePlugin = "quiz";
+    kartei.addCard(card);
+    test::RunWorld world;
+    world.host.refused.insert("quiz");
+    BoxSystemRun run(kartei, world.services());
+    run.start();
+    EXPECT_EQ(run.frontClosed(front_dialog::kTurn, layoutAt(0, 0)).screen, Screen::back);
+    EXPECT_EQ(world.host.asked, std::vector<std::string>{"quiz"});
+    EXPECT_TRUE(world.log.events.empty());
+}
+
 TEST(BoxSystemRun, WholeRunDrillsThePacketAndCarriesOverToTheNextRun) {
     // Six cards, a fresh generator: the first packet is shown as C F D A (see the
     // box system's own tests).

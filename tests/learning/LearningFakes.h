@@ -23,6 +23,12 @@ public:
     void showMessage(const std::string& text) override {
         log_.events.push_back("message: " + text);
     }
+    bool allowPlugin(const std::string& plugin) override {
+        asked.push_back(plugin);
+        return !refused.count(plugin);
+    }
+    std::vector<std::string> asked; // plug-ins the run asked about, in order
+    std::set<std::string> refused;
 
 private:
     EventLog& log_;

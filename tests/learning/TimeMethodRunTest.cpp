@@ -267,6 +267,20 @@ TEST_F(TimeMethodRunTest, PluginRunsWhenTheFrontClosesWhateverTheButton) {
                                         "werden."}));
 }
 
+TEST_F(TimeMethodRunTest, RefusedPluginIsSkippedAndTheCardTurns) {
+    kartei.clear();
+    Karte card = CardBuilder().name("P");
+    card.kartePlugin = "quiz";
+    kartei.addCard(card);
+    world.host.refused.insert("quiz");
+    TimeMethodRun run(kartei, world.services());
+    run.start(t0);
+    const LearningStep step = run.frontClosed(front_dialog::kTurn, t0 + kSecond, layoutAt(0, 0));
+    EXPECT_EQ(step.screen, Screen::back);
+    EXPECT_EQ(world.host.asked, std::vector<std::string>{"quiz"});
+    EXPECT_TRUE(world.log.events.empty()); // nothing started, nothing told
+}
+
 TEST_F(TimeMethodRunTest, TypedAnswerIsComparedOnTheBack) {
     kartei.clear();
     Karte card = CardBuilder().name("T").checkInput();

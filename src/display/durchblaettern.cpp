@@ -1,0 +1,71 @@
+#include "display/durchblaettern.h"
+
+#include "display/BrowseDialogIds.h"
+#include "display/karteanschauen_neu.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace vokabrix::display {
+namespace {
+
+using namespace browse_ids;
+
+int extent(std::int32_t value) {
+    return std::clamp<std::int32_t>(value, 0, 30000);
+}
+
+} // namespace
+
+durchblaettern::durchblaettern(wxWindow* parent, wxWindowID id, const wxString& title,
+                               const wxPoint& pos, const wxSize& size, long style) {
+    SetExtraStyle(wxWS_EX_BLOCK_EVENTS);
+    wxDialog::Create(parent, id, title, pos, size, style);
+    createControls();
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
+    closeOnEscape(*this);
+}
+
+void durchblaettern::createControls() {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* views = new wxBoxSizer(wxHORIZONTAL);
+    frontView_ = new karteanschauen_neu(this, kFrontView, wxDefaultPosition, wxSize(100, 80),
+                                        wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+    backView_ = new karteanschauen_neu(this, kBackView, wxDefaultPosition, wxSize(100, 80),
+                                       wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
+    views->Add(frontView_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    views->Add(backView_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    sizer->Add(views, wxSizerFlags(1).Expand().Border(wxALL, 5));
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* next = new wxButton(this, kNext, ">>&>");
+    for (wxButton* button :
+         {new wxButton(this, kPrevious, "<<&<"), new wxButton(this, wxID_OK, "&OK"),
+          new wxButton(this, kEdit, "&Bearbeiten"), next})
+        buttons->Add(button, wxSizerFlags(0).CenterVertical().Border(wxALL, 5));
+    next->SetDefault();
+    sizer->Add(buttons, wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    SetSizer(sizer);
+
+    for (int id : {kPrevious, kNext, kEdit, static_cast<int>(wxID_OK)})
+        Bind(
+            wxEVT_BUTTON, [this, id](wxCommandEvent&) { EndModal(id); }, id);
+}
+
+void durchblaettern::showCard(const Karte& card, const wxString& folder) {
+    const SeitenLayout& front = card.layoutVorne;
+    const SeitenLayout& back = card.layoutHinten;
+    const wxSize outer = GetSize();
+    const wxSize f = frontView_->GetSize();
+    const wxSize b = backView_->GetSize();
+    const int width = extent(front.weite) + extent(back.weite) + (outer.x - f.x - b.x);
+    const int height = std::max(extent(front.hoehe), extent(back.hoehe)) + (outer.y - f.y);
+    SetSize(0, 0, width, height);
+    frontView_->showCard(card, 0, folder);
+    backView_->showCard(card, 1, folder);
+}
+
+} // namespace vokabrix::display
