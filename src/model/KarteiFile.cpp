@@ -3,6 +3,7 @@
 #include "model/Kartei.h"
 
 #include "common/AtomicFile.h"
+#include "common/MediaFile.h"
 #include "model/CanonicalLayout.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
@@ -154,9 +155,9 @@ void Kartei::loadFromBytes(std::string_view bytes, std::string_view prefix) {
     cardListChanged();
 }
 
-bool Kartei::load(const std::string& path, std::string_view prefix) {
+bool Kartei::load(const std::string& path, std::string_view prefix, std::string* error) {
     std::string bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readMediaFile(path, FileKind::CardFile, bytes, error))
         return false;
     loadFromBytes(bytes, prefix);
     return true;
@@ -185,8 +186,8 @@ std::string Kartei::toBytes() const {
     return text;
 }
 
-bool Kartei::save(const std::string& path, SaveOptions options) const {
-    return writeFileAtomically(path, toBytes(), AtomicWriteOptions{options.sync});
+bool Kartei::save(const std::string& path, SaveOptions options, WriteError* error) const {
+    return writeFileAtomically(path, toBytes(), AtomicWriteOptions{options.sync}, error);
 }
 
 } // namespace vokabrix
