@@ -25,7 +25,7 @@ std::string RecoveryCopy::pathFor(const std::string& cardFile) {
 void RecoveryCopy::write(const std::string& cardFile, std::string bytes) {
     {
         std::lock_guard lock(mutex_);
-        pending_ = Job{pathFor(cardFile), std::move(bytes)};
+        pending_ = Job{cardFile, pathFor(cardFile), std::move(bytes)};
     }
     changed_.notify_all();
 }
@@ -71,7 +71,13 @@ void RecoveryCopy::run() {
         busy_ = true;
         lock.unlock();
         // A failed write leaves the previous copy; the next change tries again.
-        (void)writeFileAtomically(job.path, job.bytes);
+        if (writeFileAtomically(job.path, job.bytes)) {
+            // The copy holds the same cards: no one may read it who may not
+            // read the card file.
+            struct stat original {};
+            if (::stat(job.cardFile.c_str(), &original) == 0)
+                (void)::chmod(job.path.c_str(), original.st_mode & 0666);
+        }
         lock.lock();
         busy_ = false;
         changed_.notify_all();

@@ -44,6 +44,7 @@ private:
     void run();
 
     struct Job {
+        std::string cardFile;
         std::string path;
         std::string bytes;
     };

@@ -36,6 +36,18 @@ TEST(RecoveryCopy, WritesTheLatestSnapshotBesideTheCardFileAndDiscardsIt) {
     EXPECT_FALSE(fs::exists(card));
 }
 
+TEST(RecoveryCopy, IsNoMoreReadableThanTheCardFile) {
+    TempFolder dir;
+    const std::string card = dir.write("Vok.lrn", "privat");
+    ::chmod(card.c_str(), 0600);
+    RecoveryCopy copy;
+    copy.write(card, "ungesichert");
+    copy.flush();
+    struct stat st {};
+    ASSERT_EQ(::stat(RecoveryCopy::pathFor(card).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 TEST(RecoveryCopy, PendingSnapshotsAreWrittenBeforeTheWorkerEnds) {
     TempFolder dir;
     const std::string card = dir.file("Vok.lrn");
