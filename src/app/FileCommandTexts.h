@@ -32,6 +32,18 @@ inline constexpr const wchar_t* kCopySourceMissing = L" does not exist.  Can not
 inline constexpr const wchar_t* kFileNameEmpty = L"Der Dateiname ist leer!";
 inline constexpr const wchar_t* kBackupFailed =
     L"Die Sicherheitskopie (.bak) konnte nicht angelegt werden!";
+inline constexpr const wchar_t* kBackupFailedQuestion =
+    L"Die Sicherheitskopie (.bak) konnte nicht angelegt werden! Trotzdem speichern und die "
+    L"bisherige Datei ersetzen?";
+inline constexpr const wchar_t* kUnreadableSavePrompt =
+    L"Die Kartei konnte beim Laden nicht gelesen werden und wird nicht überschrieben. Wählen "
+    L"Sie einen anderen Dateinamen zum Speichern:";
+inline constexpr const wchar_t* kUnreadableNotSaved =
+    L"Nicht gespeichert: Die Kartei, die beim Laden nicht gelesen werden konnte, wird nicht "
+    L"überschrieben.";
+inline constexpr const wchar_t* kReadOnly = L"Die Datei \"%s\" ist schreibgeschützt.";
+inline constexpr const wchar_t* kRecoveryQuestion =
+    L"Es gibt ungesicherte Änderungen vom %s. Wiederherstellen?";
 
 inline constexpr const wchar_t* kSaveBeforeExit = L"Vor dem Beenden speichern?";
 

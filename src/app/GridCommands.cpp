@@ -9,8 +9,11 @@ namespace vokabrix::app {
 
 void lern_hauptfenster::onCut(wxCommandEvent&) {
     if (const auto range = selectedRange()) {
+        const std::size_t before = kartei_.size();
         kartei_.cutRange(range->first, range->second);
         refreshGrid();
+        if (kartei_.size() != before)
+            cardsChanged();
     }
 }
 
@@ -23,23 +26,32 @@ void lern_hauptfenster::onCopy(wxCommandEvent&) {
 
 void lern_hauptfenster::onPaste(wxCommandEvent&) {
     if (const auto range = selectedRange()) {
+        const std::size_t before = kartei_.size();
         kartei_.paste(range->first);
         refreshGrid();
+        if (kartei_.size() != before)
+            cardsChanged();
     }
 }
 
 void lern_hauptfenster::onEditDelete(wxCommandEvent&) {
     if (const auto range = selectedRange()) {
+        const std::size_t before = kartei_.size();
         kartei_.deleteRange(range->first, range->second);
         refreshGrid();
+        if (kartei_.size() != before)
+            cardsChanged();
     }
 }
 
 void lern_hauptfenster::onCardsDelete(wxCommandEvent&) {
     modified_ = true;
     if (const auto range = selectedRange()) {
+        const std::size_t before = kartei_.size();
         kartei_.deleteRange(range->first, range->second);
         refreshGrid();
+        if (kartei_.size() != before)
+            cardsChanged();
     }
 }
 
@@ -50,6 +62,8 @@ void lern_hauptfenster::onAddReversed(wxCommandEvent&) {
     nextCardNumber_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         next, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     refreshGrid();
+    if (!kartei_.empty())
+        cardsChanged();
 }
 
 } // namespace vokabrix::app

@@ -9,11 +9,14 @@
 #include "app/RecentFileList.h"
 #include "learning/PluginPermissions.h"
 #include "model/Kartei.h"
+#include "model/RecoveryCopy.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -52,6 +55,16 @@ public:
     bool loaded() const { return loaded_; }
     bool modified() const { return modified_; }
     void setModified(bool modified) { modified_ = modified; }
+    // Every command and learning turn that changes the cards or their learning
+    // state calls this: it sets the modified mark and has the recovery copy
+    // ("name.lrn.wiederherstellung") written on a worker thread, at once or,
+    // when the last one is less than 2 s old, when the 2 s are up.
+    void cardsChanged();
+    // Waits until the recovery copies handed to the worker are written (tests).
+    void waitForRecoveryCopy() { recovery_.flush(); }
+    // True when the open card file exists but could not be read: it is never
+    // saved over.
+    bool unreadableCardFile() const { return unreadable_; }
     std::int32_t nextCardNumber() const { return nextCardNumber_; }
     void setNextCardNumber(std::int32_t n) { nextCardNumber_ = n; }
     RecentFileList& recentFiles() { return recentFiles_; }
@@ -67,6 +80,8 @@ public:
     // Merges another card file under a prefix; true when it could be read.
     bool mergeCardFile(const wxString& path);
     // "Speichern": backup copy, then the card file. False when nothing was saved.
+    // A card file that could not be read is not replaced: the user is asked for
+    // another path. When the backup copy fails, the user decides whether to go on.
     bool saveCardFile();
 
     // --- card grid (MainWindowGrid.cpp)
@@ -117,6 +132,11 @@ private:
     bool askDiscardOpenCardFile();
     bool askSaveBeforeNew();
     bool copyFolder(const wxString& from, const wxString& to);
+    // The recovery copy (MainWindowRecovery.cpp).
+    void writeRecoveryCopy();
+    void discardRecoveryCopy();
+    // Offers the recovery copy of path when it is newer; true when it was loaded.
+    bool offerRecoveryCopy(const wxString& path);
 
     // "Bearbeiten" and "Karten" commands on the grid (GridCommands.cpp)
     void onCut(wxCommandEvent& event);
@@ -158,10 +178,25 @@ private:
     wxString currentPath_;
     bool loaded_ = false;
     bool modified_ = false;
+    bool unreadable_ = false;
     std::int32_t nextCardNumber_ = 1;
     RecentFileList recentFiles_{9, true};
     PluginPermissions pluginPermissions_;
     wxTimer timer_;
+
+    // Calls a function when it runs out (the recovery copy's delay).
+    class CallbackTimer : public wxTimer {
+    public:
+        explicit CallbackTimer(std::function<void()> onTime) : onTime_(std::move(onTime)) {}
+        void Notify() override { onTime_(); }
+
+    private:
+        std::function<void()> onTime_;
+    };
+    RecoveryCopy recovery_;
+    CallbackTimer recoveryTimer_{[this] { writeRecoveryCopy(); }};
+    bool recoveryDue_ = false;
+    std::optional<std::chrono::steady_clock::time_point> lastRecovery_;
 
     wxPanel* mainPanel_ = nullptr;
     wxGrid* grid_ = nullptr;

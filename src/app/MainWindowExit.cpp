@@ -20,6 +20,8 @@ bool lern_hauptfenster::confirmExit() {
     // A failed save leaves the window open, so the changes are not lost.
     if (answer == wxYES && !saveCardFile() && !currentPath_.empty())
         return false;
+    if (answer != wxYES)
+        discardRecoveryCopy();
     return true;
 }
 

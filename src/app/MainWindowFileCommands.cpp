@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <sys/stat.h>
 
 namespace vokabrix::app {
 namespace fs = std::filesystem;
@@ -70,6 +71,25 @@ bool usablePrefix(const wxString& prefix) {
     return !entryExists(wxGetCwd() + "/" + prefix);
 }
 
+// The same entry of the file system (also a FIFO or device, which
+// std::filesystem::equivalent does not compare).
+bool sameFile(const wxString& a, const wxString& b) {
+    struct stat first {
+    }, second{};
+    if (::stat(gui::pathFromWx(a).c_str(), &first) != 0 ||
+        ::stat(gui::pathFromWx(b).c_str(), &second) != 0)
+        return a == b;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The load failure, with the reason when the file is there (a missing file
+// gets the plain message).
+wxString loadFailure(const wxString& path, const std::string& reason) {
+    if (!entryExists(path) || reason.empty())
+        return messages::kLoadFailed;
+    return wxString(messages::kLoadFailed) + "\n" + wxString::FromUTF8(reason);
+}
+
 } // namespace
 
 bool lern_hauptfenster::askSaveBeforeNew() {
@@ -78,7 +98,10 @@ bool lern_hauptfenster::askSaveBeforeNew() {
     const int answer = ask().question(texts::kSaveBeforeNew, "Frage:", wxYES_NO | wxCANCEL, this);
     if (answer == wxCANCEL)
         return false;
-    return answer != wxYES || saveCardFile();
+    if (answer == wxYES)
+        return saveCardFile();
+    discardRecoveryCopy();
+    return true;
 }
 
 void lern_hauptfenster::onNew(wxCommandEvent&) {
@@ -127,6 +150,7 @@ void lern_hauptfenster::newCardFile() {
     kartei_.clear();
     pluginPermissions_.clear();
     nextCardNumber_ = 1;
+    unreadable_ = false;
     currentPath_ = path;
     setCardFileTitle();
     refreshGrid();
@@ -135,8 +159,13 @@ void lern_hauptfenster::newCardFile() {
 }
 
 bool lern_hauptfenster::askDiscardOpenCardFile() {
-    return currentPath_.empty() ||
-           ask().question(texts::kOpenDiscards, "Achtung!", wxYES_NO, this) == wxYES;
+    if (currentPath_.empty())
+        return true;
+    if (ask().question(texts::kOpenDiscards, "Achtung!", wxYES_NO, this) != wxYES)
+        return false;
+    if (modified_)
+        discardRecoveryCopy();
+    return true;
 }
 
 void lern_hauptfenster::onOpen(wxCommandEvent&) {
@@ -164,8 +193,19 @@ void lern_hauptfenster::openCardFile(const wxString& path) {
     }
     kartei_.clear();
     pluginPermissions_.clear();
-    if (!kartei_.load(gui::pathFromWx(path)))
-        ask().error(messages::kLoadFailed);
+    unreadable_ = false;
+    recoveryTimer_.Stop();
+    recoveryDue_ = false;
+    if (offerRecoveryCopy(path)) {
+        modified_ = true;
+    } else {
+        std::string error;
+        if (!kartei_.load(gui::pathFromWx(path), {}, &error)) {
+            // A file that is there but cannot be read must not be saved over.
+            unreadable_ = entryExists(path);
+            ask().error(loadFailure(path, error));
+        }
+    }
     currentPath_ = path;
     const wxString folder = folderOf(path);
     if (!folder.empty())
@@ -210,10 +250,12 @@ bool lern_hauptfenster::mergeCardFile(const wxString& path) {
         return false;
     }
     copyFolder(file.GetPath(), wxGetCwd() + "/" + prefix);
-    if (!kartei_.load(gui::pathFromWx(path), gui::toCp1252(prefix))) {
-        ask().error(messages::kLoadFailed);
+    std::string error;
+    if (!kartei_.load(gui::pathFromWx(path), gui::toCp1252(prefix), &error)) {
+        ask().error(loadFailure(path, error));
         return false;
     }
+    cardsChanged();
     return true;
 }
 
@@ -241,15 +283,37 @@ bool lern_hauptfenster::saveCardFile() {
         modified_ = false;
         return false;
     }
-    const std::string path = gui::pathFromWx(currentPath_);
+    wxString target = currentPath_;
+    if (unreadable_) {
+        // The unreadable file may still hold what the user needs: never replace it.
+        target =
+            ask().fileSelector(texts::kUnreadableSavePrompt, folderOf(currentPath_), wxEmptyString,
+                               texts::kLrnWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
+        if (target.empty() || sameFile(target, currentPath_)) {
+            ask().error(texts::kUnreadableNotSaved);
+            return false;
+        }
+    }
+    const std::string path = gui::pathFromWx(target);
     std::error_code ec;
     if (fs::is_regular_file(path, ec) &&
-        !fs::copy_file(path, path + ".bak", fs::copy_options::overwrite_existing, ec))
-        ask().error(texts::kBackupFailed);
-    if (!kartei_.save(path)) {
-        // The changes are still only in memory: the mark stays.
-        ask().error(messages::kSaveFailed);
+        !fs::copy_file(path, path + ".bak", fs::copy_options::overwrite_existing, ec) &&
+        ask().question(texts::kBackupFailedQuestion, "Frage:", wxYES_NO | wxICON_WARNING, this) !=
+            wxYES)
         return false;
+    WriteError error = WriteError::None;
+    if (!kartei_.save(path, {}, &error)) {
+        // The changes are still only in memory: the mark stays.
+        ask().error(error == WriteError::ReadOnly ? wxString::Format(texts::kReadOnly, target)
+                                                  : wxString(messages::kSaveFailed));
+        return false;
+    }
+    discardRecoveryCopy();
+    if (target != currentPath_) {
+        currentPath_ = target;
+        unreadable_ = false;
+        setCardFileTitle();
+        recentFiles_.add(target);
     }
     modified_ = false;
     return true;

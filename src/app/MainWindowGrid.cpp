@@ -14,7 +14,9 @@ namespace vokabrix::app {
 void lern_hauptfenster::refreshGrid() {
     const std::size_t cards = kartei_.size();
     if (cards == 0) {
-        // The rows stay as they were, now empty.
+        // The rows stay as they were, now empty, and none of them is selected:
+        // the row commands have no card to work on.
+        grid_->ClearSelection();
         grid_->ForceRefresh();
         return;
     }

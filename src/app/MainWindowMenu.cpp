@@ -170,11 +170,9 @@ void lern_hauptfenster::onUpdateUI(wxUpdateUIEvent& event) {
         event.Check(options.mitSound);
         return;
     case ids::kOrderFront:
-        return;
     case ids::kOrderRandom:
-        // Only ever sets the mark; "Von vorne" gets it back when picked.
-        if (loaded_ && kartei_.randomOrder())
-            event.Check(true);
+        // The mark shows the open card file's order.
+        event.Check((id == ids::kOrderRandom) == (loaded_ && kartei_.randomOrder()));
         return;
     default:
         break;

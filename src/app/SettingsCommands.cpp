@@ -6,11 +6,19 @@
 namespace vokabrix::app {
 
 void lern_hauptfenster::onOrder(wxCommandEvent& event) {
-    kartei_.setRandomOrder(event.GetId() == ids::kOrderRandom);
+    const bool random = event.GetId() == ids::kOrderRandom;
+    if (random == kartei_.randomOrder())
+        return;
+    // The order is stored in the card file.
+    kartei_.setRandomOrder(random);
+    if (loaded_)
+        cardsChanged();
 }
 
 void lern_hauptfenster::onResetTimeMethod(wxCommandEvent&) {
     kartei_.resetTimeMethod();
+    if (!kartei_.empty())
+        cardsChanged();
 }
 
 void lern_hauptfenster::onEntryOption(wxCommandEvent& event) {

@@ -1,7 +1,9 @@
 #include "audio/ByteSource.h"
 
+#include "common/MediaFile.h"
+
 #include <cstring>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vokabrix::audio {
 
@@ -19,16 +21,19 @@ FileSource::~FileSource() {
 
 bool FileSource::open(const std::string& path) {
     close();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    // Through the file gate: a FIFO or device is refused without blocking.
+    MediaFile gate = MediaFile::open(path, FileKind::Sound);
+    if (!gate)
         return false;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
+    const std::uint64_t size = gate.size();
+    const int fd = gate.release();
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
         return false;
     }
     file_ = f;
-    size_ = std::uint64_t(st.st_size);
+    size_ = size;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "audio/WavFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/MediaFile.h"
 
 #include <cstring>
 
@@ -109,10 +110,8 @@ bool parseWav(const std::uint8_t* data, std::size_t size, PcmAudio& out, std::st
 
 bool readWavFile(const std::string& path, PcmAudio& out, std::string& error) {
     std::string bytes;
-    if (!readWholeFile(path, bytes)) {
-        error = kErrNotWav;
+    if (!readMediaFile(path, FileKind::Sound, bytes, &error))
         return false;
-    }
     return parseWav(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out, error);
 }
 

@@ -1,6 +1,8 @@
 #include "AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,11 +13,11 @@
 namespace vokabrix {
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes, off_t offset = -1) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = offset < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -23,21 +25,109 @@ bool writeAll(int fd, std::string_view bytes) {
         }
         p += n;
         left -= static_cast<std::size_t>(n);
+        if (offset >= 0)
+            offset += n;
     }
     return true;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void syncFolder(const std::string& path) {
+    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    (void)::fsync(dir);
+    ::close(dir);
+}
+
+// A new file beside target, created exclusively with mode 0666 so that the
+// umask applies as for any new file.
+int createTemporary(const std::string& target, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    const auto clock = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[64];
+        std::snprintf(suffix, sizeof suffix, ".tmp%ld.%llx.%u", static_cast<long>(::getpid()),
+                      clock, counter.fetch_add(1));
+        name = target + suffix;
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool isReadOnly(const std::string& target, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
+}
+
+// Owner, group and permission bits of the file being replaced.
+void takeOver(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    // After the owner: a change of owner clears the set-id bits.
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
+bool finish(int fd, bool sync) {
+    bool ok = !sync || ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    return ok;
+}
+
+// The hard-linked case: the file's own content is overwritten with the
+// temporary file's, which is complete and synced by then.
+bool writeInPlace(const std::string& target, const std::string& source, bool sync) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        ::close(in);
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::vector<char> buffer(1 << 18);
+    off_t offset = 0;
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)), offset);
+        offset += n;
+    }
+    ::close(in);
+    ok = ok && ::ftruncate(fd, offset) == 0;
+    return finish(fd, sync) && ok;
 }
 
 } // namespace
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
-                         AtomicWriteOptions options) {
+                         AtomicWriteOptions options, WriteError* error) {
     return writeFileAtomically(
-        path, [bytes](const AtomicSink& sink) { return sink(bytes); }, options);
+        path, [bytes](const AtomicSink& sink) { return sink(bytes); }, options, error);
 }
 
 bool writeFileAtomically(const std::string& path,
                          const std::function<bool(const AtomicSink& sink)>& produce,
-                         AtomicWriteOptions options) {
+                         AtomicWriteOptions options, WriteError* error) {
+    WriteError dummy;
+    WriteError& result = error ? *error : dummy;
+    result = WriteError::Failed;
     if (path.empty())
         return false;
     // Write through a symbolic link to the file it names, and replace nothing but
@@ -52,43 +142,70 @@ bool writeFileAtomically(const std::string& path,
         }
     }
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        result = WriteError::NotAFile;
         return false;
-    std::string tmpl = target + ".tmpXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    }
+    if (exists && isReadOnly(target, existing)) {
+        result = WriteError::ReadOnly;
+        return false;
+    }
+
+    std::string tmpPath;
+    const int fd = createTemporary(target, tmpPath);
     if (fd < 0)
         return false;
-    const std::string tmpPath(name.data());
-
-    // Keep the permissions of the file we replace; a new file gets the usual 0644.
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &existing) == 0)
-        mode = existing.st_mode & 07777;
-    (void)::fchmod(fd, mode);
-
+    if (exists)
+        takeOver(fd, existing);
     bool ok = produce([fd](std::string_view piece) { return writeAll(fd, piece); });
-    if (ok && options.sync)
-        ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
+    // The hard-linked case needs the copy on disk before the file is touched.
+    const bool linked = exists && existing.st_nlink > 1;
+    ok = finish(fd, options.sync || linked) && ok;
+    if (ok && linked) {
+        if (writeInPlace(target, tmpPath, options.sync)) {
+            ::unlink(tmpPath.c_str());
+            result = WriteError::None;
+            return true;
+        }
+    }
     if (ok)
         ok = ::rename(tmpPath.c_str(), target.c_str()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(tmpPath.c_str());
-    return ok;
+        return false;
+    }
+    if (options.sync)
+        syncFolder(target);
+    result = WriteError::None;
+    return true;
+}
+
+std::string writeErrorMessage(WriteError error, const std::string& path) {
+    switch (error) {
+    case WriteError::ReadOnly:
+        return "Die Datei \"" + path + "\" ist schreibgeschützt.";
+    case WriteError::NotAFile:
+        return "\"" + path + "\" ist keine gewöhnliche Datei und wird nicht überschrieben.";
+    case WriteError::None:
+    case WriteError::Failed:
+        break;
+    }
+    return "Die Datei konnte nicht gespeichert werden!";
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     // Read straight into the string; the size is only a hint, the file may change.
     std::string data;
     std::size_t used = 0;

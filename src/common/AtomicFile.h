@@ -8,22 +8,45 @@ namespace vokabrix {
 
 // Writes a file so that the previous version survives any failure: the bytes go
 // to a temporary file beside the target, every write is checked, the data is
-// flushed (and synced unless told otherwise) and only then renamed over the target.
+// flushed (and synced unless told otherwise) and only then renamed over the
+// target; with sync the folder is synced after the rename too, so the new name
+// is on disk when the call returns.
+//
+// - A symbolic link is written through: the file it names is replaced.
+// - A file the user cannot write (no write permission, or no write bit at all,
+//   which also holds for root) is refused: WriteError::ReadOnly.
+// - The new file keeps the old file's permission bits, owner and group (as far
+//   as the process may set them); a new file gets 0666 less the umask.
+// - A file with more than one hard link keeps its links: the new bytes are first
+//   written and synced to the temporary file (so a full disk is found before the
+//   file is touched), then written over the file's own content, which is then
+//   truncated and synced. That step is not atomic: a crash inside it leaves a
+//   mix, with the complete new version in the temporary file beside it. When the
+//   write in place fails, the temporary file is renamed over the target instead
+//   (that one path gives up the link to keep the data).
 struct AtomicWriteOptions {
     bool sync = true;
 };
 
+enum class WriteError { None, ReadOnly, NotAFile, Failed };
+
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
-                         AtomicWriteOptions options = {});
+                         AtomicWriteOptions options = {}, WriteError* error = nullptr);
 
 // The same for a file made piece by piece: produce hands each piece to the sink
 // (which returns false when writing failed) and returns false to give up.
 using AtomicSink = std::function<bool(std::string_view piece)>;
 bool writeFileAtomically(const std::string& path,
                          const std::function<bool(const AtomicSink& sink)>& produce,
-                         AtomicWriteOptions options = {});
+                         AtomicWriteOptions options = {}, WriteError* error = nullptr);
 
-// Reads a whole file. Returns false (leaving out untouched) when it cannot be read.
+// The German message for a failed write of path, e.g.
+// "Die Datei \"a.lrn\" ist schreibgeschützt." (UTF-8).
+std::string writeErrorMessage(WriteError error, const std::string& path);
+
+// Reads a whole regular file. Returns false (leaving out untouched) when it cannot
+// be read; a FIFO or device is refused without blocking. Files named from outside
+// the program are read through common/MediaFile.h instead, which limits the size.
 bool readWholeFile(const std::string& path, std::string& out);
 
 } // namespace vokabrix

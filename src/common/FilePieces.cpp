@@ -1,25 +1,24 @@
 #include "common/FilePieces.h"
 
+#include "common/MediaFile.h"
+
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vokabrix {
 
-bool FilePieces::open(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
+bool FilePieces::open(const std::string& path, std::string* error) {
+    // Through the gate for outside files: a regular card file of bounded size.
+    MediaFile file = MediaFile::open(path, FileKind::CardFile);
+    if (!file) {
+        if (error)
+            *error = file.error();
         return false;
     }
     if (fd_ >= 0)
         ::close(fd_);
-    fd_ = fd;
-    size_ = static_cast<std::size_t>(st.st_size);
+    size_ = static_cast<std::size_t>(file.size());
+    fd_ = file.release();
     return true;
 }
 

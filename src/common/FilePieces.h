@@ -13,9 +13,10 @@ class FilePieces {
 public:
     static constexpr std::size_t kPieceSize = 256 * 1024;
 
-    // Opens path; false when it cannot be opened or is no regular file (a folder,
-    // a FIFO or a device).
-    bool open(const std::string& path);
+    // Opens a card file through the gate of common/MediaFile.h; false when it
+    // cannot be opened, is no regular file (a folder, a FIFO or a device) or is
+    // too large, with the German reason in error when given.
+    bool open(const std::string& path, std::string* error = nullptr);
     FilePieces() = default;
     FilePieces(const FilePieces&) = delete;
     FilePieces& operator=(const FilePieces&) = delete;

@@ -159,13 +159,18 @@ void karteanschauen_neu::showPicture(const std::string& picture, const std::stri
     if (!picture.empty()) {
         const wxString path = mediaFile(folder, picture);
         wxImage image;
-        if (!editing::loadPicture(path, image))
-            gui::prompter().error(editing::pictureLoadError(path));
+        wxString readError;
+        if (!editing::loadPicture(path, image, &readError))
+            gui::prompter().error(readError.empty() ? editing::pictureLoadError(path) : readError);
         pictureView_->showBitmap(image.IsOk() ? wxBitmap(image) : wxBitmap());
     }
     if (!meta.empty()) {
-        const auto drawing = metafile::Metafile::fromFile(gui::pathFromWx(mediaFile(folder, meta)));
-        if (!drawing.isValid())
+        std::string readError;
+        const auto drawing =
+            metafile::Metafile::fromFile(gui::pathFromWx(mediaFile(folder, meta)), &readError);
+        if (!readError.empty())
+            gui::prompter().error(wxString::FromUTF8(readError));
+        else if (!drawing.isValid())
             gui::prompter().error("Fehlerhafte Metadatei!");
         pictureView_->showMetafile(drawing);
     }
@@ -188,12 +193,11 @@ void karteanschauen_neu::showText(const Karte& card, int side, const std::string
     }
     hasText = true;
     const wxString path = mediaFile(folder, text);
-    std::string bytes;
-    if (readWholeFile(gui::pathFromWx(path), bytes))
-        textView_->SetValue(cardTextFromBytes(bytes));
+    wxString loaded, error;
+    if (readCardText(path, loaded, error))
+        textView_->SetValue(loaded);
     else
-        gui::prompter().error(wxString::Format(
-            wxString::FromUTF8("Die Textdatei \"%s\" kann nicht gelesen werden."), path));
+        gui::prompter().error(error);
 
     // Front: the gap is cyan on cyan (invisible); back: black on cyan.
     const wxTextAttr gap(side == 0 ? kGapColour : *wxBLACK, kGapColour);
@@ -208,7 +212,8 @@ void karteanschauen_neu::showText(const Karte& card, int side, const std::string
         if (l.verdecken && end + 1 < length)
             textView_->SetStyle(end + 1, length, hidden);
     }
-    scrollTarget_ = card.luecken.empty() ? 0 : card.luecken.front().start + 2;
+    scrollTarget_ =
+        card.luecken.empty() ? 0 : static_cast<int>(clozeScrollTarget(card.luecken.front().start));
 }
 
 void karteanschauen_neu::fillTable(const Karte& card, int side) {

@@ -1,6 +1,7 @@
 #include "editing/PictureFiles.h"
 
 #include "common/AtomicFile.h"
+#include "common/MediaFile.h"
 #include "gui/Encoding.h"
 
 #include <wx/filename.h>
@@ -9,12 +10,21 @@
 
 namespace vokabrix::editing {
 
-bool loadPicture(const wxString& path, wxImage& image) {
+bool loadPicture(const wxString& path, wxImage& image, wxString* readError) {
     wxLogNull quiet;
-    if (path.empty() || !wxFileName::FileExists(path))
+    if (path.empty())
         return false;
+    // Read through the file gate, then decoded from memory: a FIFO or device
+    // never reaches the image handlers.
+    std::string bytes, error;
+    if (!readMediaFile(gui::pathFromWx(path), FileKind::Picture, bytes, &error)) {
+        if (readError)
+            *readError = wxString::FromUTF8(error);
+        return false;
+    }
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
     wxImage loaded;
-    if (!loaded.LoadFile(path, wxBITMAP_TYPE_ANY) || !loaded.IsOk())
+    if (!loaded.LoadFile(stream, wxBITMAP_TYPE_ANY) || !loaded.IsOk())
         return false;
     image = loaded;
     return true;

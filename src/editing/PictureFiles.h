@@ -8,8 +8,10 @@
 
 namespace vokabrix::editing {
 
-// Any format the registered image handlers read. False when it does not load.
-bool loadPicture(const wxString& path, wxImage& image);
+// Any format the registered image handlers read. False when it does not load;
+// when the file itself cannot be read (missing, no regular file, too large; see
+// common/MediaFile.h) readError, if given, receives the reason.
+bool loadPicture(const wxString& path, wxImage& image, wxString* readError = nullptr);
 
 // Saves as PNG; the file at path is replaced only once the whole picture is written.
 bool savePng(const wxImage& image, const wxString& path);

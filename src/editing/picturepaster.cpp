@@ -90,10 +90,11 @@ void picturepaster::chooseFile() {
                                                        "*.*", wxFD_OPEN, this);
     if (!path.empty()) {
         wxImage image;
-        if (loadPicture(path, image))
+        wxString readError;
+        if (loadPicture(path, image, &readError))
             display_->setBitmap(wxBitmap(image));
         else
-            gui::prompter().error(pictureLoadError(path));
+            gui::prompter().error(readError.empty() ? pictureLoadError(path) : readError);
     }
     display_->Refresh();
 }

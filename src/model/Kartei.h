@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AtomicFile.h"
 #include "model/Karte.h"
 #include "model/Kartentyp.h"
 
@@ -62,13 +63,16 @@ public:
     std::int32_t nextNumber() const { return naechsteNummer_; }
 
     // --- file
-    // Adds the file's contents; false (and nothing changed) when it cannot be read.
-    bool load(const std::string& path, std::string_view prefix = {});
+    // Adds the file's contents; false (and nothing changed) when it cannot be read
+    // (error, when given, then says why in German). Reads through the file gate
+    // of common/MediaFile.h: a FIFO, device or oversized file is refused.
+    bool load(const std::string& path, std::string_view prefix = {}, std::string* error = nullptr);
     // Adds the contents of a card file held in memory.
     void loadFromBytes(std::string_view bytes, std::string_view prefix = {});
-    // Writes the card file safely (temporary file, then rename); false on any failure,
-    // leaving the previous file as it was.
-    bool save(const std::string& path, SaveOptions options = {}) const;
+    // Writes the card file safely (temporary file, then rename; see
+    // common/AtomicFile.h); false on any failure, leaving the previous file as it
+    // was. error, when given, tells a read-only file from other failures.
+    bool save(const std::string& path, SaveOptions options = {}, WriteError* error = nullptr) const;
     // The exact bytes save writes.
     std::string toBytes() const;
 

@@ -4,6 +4,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/FilePieces.h"
+#include "common/MediaFile.h"
 #include "model/CanonicalLayout.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
@@ -263,9 +264,9 @@ void Kartei::loadAnyText(std::string_view bytes, std::string_view prefix) {
     cardListChanged();
 }
 
-bool Kartei::load(const std::string& path, std::string_view prefix) {
+bool Kartei::load(const std::string& path, std::string_view prefix, std::string* error) {
     FilePieces file;
-    if (!file.open(path))
+    if (!file.open(path, error))
         return false;
     {
         FileContents contents;
@@ -287,7 +288,7 @@ bool Kartei::load(const std::string& path, std::string_view prefix) {
     }
     // Not as the writer makes it: read it whole with the general reader.
     std::string bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readMediaFile(path, FileKind::CardFile, bytes, error))
         return false;
     loadAnyText(bytes, prefix);
     return true;
@@ -358,7 +359,7 @@ std::string Kartei::toBytes() const {
     return text;
 }
 
-bool Kartei::save(const std::string& path, SaveOptions options) const {
+bool Kartei::save(const std::string& path, SaveOptions options, WriteError* error) const {
     // The bytes go out in pieces of about 256 KiB through one buffer, used again
     // for every piece: no memory grows with the file.
     return writeFileAtomically(
@@ -374,7 +375,7 @@ bool Kartei::save(const std::string& path, SaveOptions options) const {
                 return written;
             });
         },
-        AtomicWriteOptions{options.sync});
+        AtomicWriteOptions{options.sync}, error);
 }
 
 } // namespace vokabrix

@@ -1,5 +1,7 @@
 #include "model/MediaPaths.h"
 
+#include "common/MediaFile.h"
+
 #include <algorithm>
 
 namespace vokabrix {
@@ -41,15 +43,7 @@ std::string normalizeMediaPath(std::string_view stored) {
 }
 
 std::string resolveMediaPath(std::string_view folder, std::string_view stored) {
-    if (stored.empty())
-        return {};
-    std::string path = normalizeMediaPath(stored);
-    if (folder.empty() || path.front() == '/')
-        return path;
-    std::string joined(folder);
-    if (joined.back() != '/')
-        joined += '/';
-    return joined + path;
+    return resolveInFolder(folder, stored);
 }
 
 bool isContainedRelativePath(std::string_view path) {

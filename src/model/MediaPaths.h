@@ -19,6 +19,7 @@ std::string dictationFolder(std::string_view cardName);
 
 // A media path as stored in a card, turned into a path below folder. Backslashes
 // of card files from the old platform become "/". Empty when the path is empty.
+// To read the file, use readMediaFile / MediaFile in common/MediaFile.h.
 std::string resolveMediaPath(std::string_view folder, std::string_view stored);
 
 // Stored path with backslashes turned into "/".

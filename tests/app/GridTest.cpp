@@ -64,9 +64,9 @@ TEST_F(GridTest, RowCommandsWorkOnTheSelectedRange) {
         bool modified;
     };
     const std::vector<Case> cases = {
-        {"cut 1-2", ids::kCut, {1, 2}, {"0", "3", "4"}, 2, false},
+        {"cut 1-2", ids::kCut, {1, 2}, {"0", "3", "4"}, 2, true},
         {"copy 3", ids::kCopy, {3}, {"0", "1", "2", "3", "4"}, 1, false},
-        {"edit delete 0", ids::kEditDelete, {0}, {"1", "2", "3", "4"}, 0, false},
+        {"edit delete 0", ids::kEditDelete, {0}, {"1", "2", "3", "4"}, 0, true},
         {"cards delete 2-4", ids::kCardsDelete, {2, 3, 4}, {"0", "1"}, 0, true},
         {"rows 4 then 2 are not one range",
          ids::kEditDelete,
@@ -80,7 +80,7 @@ TEST_F(GridTest, RowCommandsWorkOnTheSelectedRange) {
          {"0", "1", "2", "3", "4"},
          0,
          true},
-        {"rows 3 then 2 form one range", ids::kEditDelete, {3, 2}, {"0", "1", "4"}, 0, false},
+        {"rows 3 then 2 form one range", ids::kEditDelete, {3, 2}, {"0", "1", "4"}, 0, true},
         {"no selection", ids::kCut, {}, {"0", "1", "2", "3", "4"}, 0, false},
     };
     for (const auto& c : cases) {
@@ -119,7 +119,7 @@ TEST_F(GridTest, PasteInsertsBeforeTheFirstSelectedRow) {
     selectRows({0});
     command(ids::kPaste);
     EXPECT_EQ(gridColumn(0), names({"c", "a", "b", "c"}));
-    EXPECT_FALSE(window().modified());
+    EXPECT_TRUE(window().modified());
 }
 
 TEST_F(GridTest, AddReversedAppendsTwinsAndMovesTheNextNumber) {
@@ -129,7 +129,7 @@ TEST_F(GridTest, AddReversedAppendsTwinsAndMovesTheNextNumber) {
     EXPECT_EQ(window().kartei().size(), 6u);
     EXPECT_EQ(window().grid()->GetNumberRows(), 6);
     EXPECT_EQ(window().nextCardNumber(), 7);
-    EXPECT_FALSE(window().modified());
+    EXPECT_TRUE(window().modified());
 }
 
 TEST_F(GridTest, TimerTickFillsTheDueBar) {

@@ -145,16 +145,21 @@ TEST_F(MenuTest, PasteStaysDisabledInAnEmptyCardFileWithCardsInTheClipboard) {
     EXPECT_FALSE(enabled(ids::kSave));
 }
 
-TEST_F(MenuTest, RandomOrderMarkIsOnlyEverSet) {
+TEST_F(MenuTest, OrderMarkFollowsTheOpenCardFile) {
     openWithCards({"1"}, true);
     EXPECT_TRUE(checked(ids::kOrderRandom));
+    EXPECT_FALSE(checked(ids::kOrderFront));
     openWithCards({"1"}, false);
-    EXPECT_TRUE(checked(ids::kOrderRandom)) << "no rule checks \"Von vorne\"";
+    EXPECT_TRUE(checked(ids::kOrderFront));
+    EXPECT_FALSE(checked(ids::kOrderRandom));
+    EXPECT_FALSE(window().modified());
+    command(ids::kOrderRandom);
+    EXPECT_TRUE(window().kartei().randomOrder());
+    EXPECT_TRUE(checked(ids::kOrderRandom));
+    EXPECT_TRUE(window().modified()) << "the order is stored in the card file";
     command(ids::kOrderFront);
     EXPECT_TRUE(checked(ids::kOrderFront));
     EXPECT_FALSE(window().kartei().randomOrder());
-    command(ids::kOrderRandom);
-    EXPECT_TRUE(window().kartei().randomOrder());
 }
 
 TEST_F(MenuTest, EntryOptionsFollowTheirItems) {
@@ -172,7 +177,7 @@ TEST_F(MenuTest, ResetTimeMethodClearsEveryHistory) {
     command(ids::kResetTimeMethod);
     for (const auto& card : window().kartei().cards())
         EXPECT_TRUE(card.isNew());
-    EXPECT_FALSE(window().modified());
+    EXPECT_TRUE(window().modified());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "editing/metafile/Metafile.h"
 
 #include "common/AtomicFile.h"
+#include "common/MediaFile.h"
 #include "editing/metafile/MetafileRenderer.h"
 
 #include <cmath>
@@ -44,7 +45,7 @@ Metafile Metafile::fromBytes(std::string bytes) {
     return m;
 }
 
-Metafile Metafile::fromFile(const std::string& path) {
+Metafile Metafile::fromFile(const std::string& path, std::string* readError) {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
         std::uint64_t(st.st_size) > kMaxFileBytes) {
@@ -53,7 +54,7 @@ Metafile Metafile::fromFile(const std::string& path) {
         return m;
     }
     std::string bytes;
-    if (!readWholeFile(path, bytes))
+    if (!readMediaFile(path, FileKind::Metafile, bytes, readError))
         return fromBytes({});
     return fromBytes(std::move(bytes));
 }

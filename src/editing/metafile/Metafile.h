@@ -20,8 +20,10 @@ public:
 
     // Checks the bytes; an invalid metafile keeps them but draws nothing.
     static Metafile fromBytes(std::string bytes);
-    // Reads a file (at most kMaxFileBytes); a missing file gives an invalid metafile.
-    static Metafile fromFile(const std::string& path);
+    // Reads a file through the file gate (common/MediaFile.h, at most
+    // kMaxFileBytes); a missing file, FIFO or device gives an invalid metafile
+    // and, when readError is given, the gate's message there.
+    static Metafile fromFile(const std::string& path, std::string* readError = nullptr);
 
     bool isValid() const;
     EmfError error() const;

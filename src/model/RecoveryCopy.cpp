@@ -1,0 +1,87 @@
+#include "model/RecoveryCopy.h"
+
+#include "common/AtomicFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vokabrix {
+
+RecoveryCopy::RecoveryCopy() : worker_([this] { run(); }) {}
+
+RecoveryCopy::~RecoveryCopy() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+}
+
+std::string RecoveryCopy::pathFor(const std::string& cardFile) {
+    return cardFile + ".wiederherstellung";
+}
+
+void RecoveryCopy::write(const std::string& cardFile, std::string bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = Job{cardFile, pathFor(cardFile), std::move(bytes)};
+    }
+    changed_.notify_all();
+}
+
+void RecoveryCopy::flush() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pending_ && !busy_; });
+}
+
+void RecoveryCopy::discard(const std::string& cardFile) {
+    const std::string path = pathFor(cardFile);
+    std::unique_lock lock(mutex_);
+    if (pending_ && pending_->path == path)
+        pending_.reset();
+    changed_.wait(lock, [this] { return !busy_; });
+    // Still under the lock: no write of this copy can start before it is gone.
+    ::unlink(path.c_str());
+}
+
+std::optional<std::int64_t> RecoveryCopy::newerCopy(const std::string& cardFile) {
+    struct stat copy {};
+    if (::stat(pathFor(cardFile).c_str(), &copy) != 0 || !S_ISREG(copy.st_mode))
+        return std::nullopt;
+    struct stat original {};
+    if (::stat(cardFile.c_str(), &original) == 0) {
+        const auto newer = copy.st_mtim.tv_sec != original.st_mtim.tv_sec
+                               ? copy.st_mtim.tv_sec > original.st_mtim.tv_sec
+                               : copy.st_mtim.tv_nsec > original.st_mtim.tv_nsec;
+        if (!newer)
+            return std::nullopt;
+    }
+    return static_cast<std::int64_t>(copy.st_mtim.tv_sec);
+}
+
+void RecoveryCopy::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || pending_; });
+        if (!pending_)
+            return; // stopping, nothing left to write
+        Job job = std::move(*pending_);
+        pending_.reset();
+        busy_ = true;
+        lock.unlock();
+        // A failed write leaves the previous copy; the next change tries again.
+        if (writeFileAtomically(job.path, job.bytes)) {
+            // The copy holds the same cards: no one may read it who may not
+            // read the card file.
+            struct stat original {};
+            if (::stat(job.cardFile.c_str(), &original) == 0)
+                (void)::chmod(job.path.c_str(), original.st_mode & 0666);
+        }
+        lock.lock();
+        busy_ = false;
+        changed_.notify_all();
+    }
+}
+
+} // namespace vokabrix

@@ -1,0 +1,59 @@
+#pragma once
+
+// The recovery copy of an open card file: "name.lrn.wiederherstellung" beside
+// it, holding the unsaved state so that a crash loses no answers. Copies are
+// written atomically (common/AtomicFile.h) on a worker thread of their own; the
+// caller takes the snapshot (Kartei::toBytes) on its own thread and decides how
+// often (the main window: after each change, at most every 2 s).
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace vokabrix {
+
+class RecoveryCopy {
+public:
+    RecoveryCopy();
+    ~RecoveryCopy(); // writes what is still pending, then ends the worker
+    RecoveryCopy(const RecoveryCopy&) = delete;
+    RecoveryCopy& operator=(const RecoveryCopy&) = delete;
+
+    // "name.lrn" -> "name.lrn.wiederherstellung".
+    static std::string pathFor(const std::string& cardFile);
+
+    // Hands a snapshot of the card file to the worker, which writes it to
+    // pathFor(cardFile). A snapshot still waiting is replaced by the newer one.
+    void write(const std::string& cardFile, std::string bytes);
+    // Waits until every snapshot handed over is written.
+    void flush();
+    // Drops a snapshot still waiting for cardFile, waits for a write in
+    // progress and removes the copy (after a save, or when the card file is
+    // closed without saving).
+    void discard(const std::string& cardFile);
+
+    // The modification time (seconds since 1970) of cardFile's recovery copy
+    // when it is newer than the card file (or the card file is gone); nothing
+    // when there is no such copy.
+    static std::optional<std::int64_t> newerCopy(const std::string& cardFile);
+
+private:
+    void run();
+
+    struct Job {
+        std::string cardFile;
+        std::string path;
+        std::string bytes;
+    };
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Job> pending_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread worker_;
+};
+
+} // namespace vokabrix

@@ -1,0 +1,247 @@
+// What keeps the user's cards: no save over an unreadable card file, a question
+// when the backup copy fails, read-only files, the modified mark of the grid
+// commands and the recovery copy.
+
+#include "MainWindowFixture.h"
+
+#include "app/MainWindowIds.h"
+#include "model/Kartei.h"
+#include "model/RecoveryCopy.h"
+
+#include <wx/grid.h>
+
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace vokabrix::test {
+namespace {
+
+namespace ids = app::ids;
+
+const wxString kUnreadableNotSaved = L"Nicht gespeichert: Die Kartei, die beim Laden nicht "
+                                     L"gelesen werden konnte, wird nicht überschrieben.";
+
+class DataSafetyTest : public MainWindowFixture {
+protected:
+    fs::path open(const std::vector<std::string>& names, const std::string& name = "Vok.lrn") {
+        const fs::path file = root_ / ("k" + std::to_string(++files_)) / name;
+        EXPECT_TRUE(writeCardFile(file, names));
+        window().openCardFile(wx(file));
+        return file;
+    }
+    void selectRows(int first, int last) {
+        window().grid()->ClearSelection();
+        for (int r = first; r <= last; ++r)
+            window().grid()->SelectRow(r, true);
+    }
+    std::string recoveryOf(const fs::path& file) { return RecoveryCopy::pathFor(file.string()); }
+    int files_ = 0;
+};
+
+TEST_F(DataSafetyTest, ACardFileThatCouldNotBeReadIsNeverSavedOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"larger than any card file",
+         [](const fs::path& p) {
+             std::ofstream(p) << "<karte>";
+             fs::resize_file(p, (1ull << 30) + 1); // sparse: no disk space used
+         },
+         "ist zu groß"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "ist eine Pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter_.calls.clear();
+        const fs::path folder = root_ / ("u" + std::to_string(++files_));
+        fs::create_directories(folder);
+        const fs::path file = folder / "Vok.lrn";
+        c.make(file);
+        const auto sizeBefore = fs::is_regular_file(file) ? fs::file_size(file) : 0;
+        window().openCardFile(wx(file));
+        ASSERT_EQ(prompter_.texts_of("error").size(), 1u);
+        EXPECT_TRUE(prompter_.texts_of("error")[0].StartsWith("Die Datei konnte nicht geladen"));
+        EXPECT_TRUE(prompter_.texts_of("error")[0].Contains(wxString::FromUTF8(c.reason)));
+        EXPECT_TRUE(window().unreadableCardFile());
+
+        window().kartei().addCard(CardBuilder().name("neu"));
+        window().setModified(true);
+        // Cancelled, or the same file chosen again: nothing is written.
+        for (const wxString& answer : {wxString(), wx(file)}) {
+            prompter_.calls.clear();
+            prompter_.files = {answer};
+            EXPECT_FALSE(window().saveCardFile());
+            EXPECT_EQ(prompter_.texts_of("file").size(), 1u);
+            EXPECT_EQ(prompter_.texts_of("error"), std::vector<wxString>{kUnreadableNotSaved});
+            EXPECT_TRUE(window().modified());
+        }
+        if (fs::is_regular_file(file))
+            EXPECT_EQ(fs::file_size(file), sizeBefore);
+        else
+            EXPECT_TRUE(fs::is_fifo(file));
+        EXPECT_FALSE(fs::exists(folder / "Vok.lrn.bak"));
+
+        // Another name saves there, and from then on that is the card file.
+        const fs::path other = folder / "Gerettet.lrn";
+        prompter_.files = {wx(other)};
+        EXPECT_TRUE(window().saveCardFile());
+        Kartei saved;
+        ASSERT_TRUE(saved.load(other.string()));
+        EXPECT_EQ(saved.size(), 1u);
+        EXPECT_EQ(window().currentPath(), wx(other));
+        EXPECT_FALSE(window().unreadableCardFile());
+        EXPECT_FALSE(window().modified());
+        EXPECT_EQ(window().GetTitle(), "Vokabrix: " + wx(other));
+    }
+}
+
+TEST_F(DataSafetyTest, AMissingCardFileIsCreatedBySaving) {
+    const fs::path missing = root_ / "weg" / "neu.lrn";
+    fs::create_directories(missing.parent_path());
+    window().openCardFile(wx(missing));
+    EXPECT_FALSE(window().unreadableCardFile());
+    window().kartei().addCard(CardBuilder().name("1"));
+    EXPECT_TRUE(window().saveCardFile());
+    EXPECT_TRUE(prompter_.texts_of("file").empty());
+    EXPECT_TRUE(fs::is_regular_file(missing));
+}
+
+TEST_F(DataSafetyTest, AFailedBackupCopyAsksBeforeTheFileIsReplaced) {
+    const fs::path file = open({"1"});
+    const std::string before = readFile(file);
+    fs::create_directory(file.string() + ".bak"); // the copy cannot be made
+    window().kartei().addCard(CardBuilder().name("2"));
+    window().setModified(true);
+
+    prompter_.answers = {wxNO};
+    EXPECT_FALSE(window().saveCardFile());
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(window().modified());
+    ASSERT_EQ(prompter_.texts_of("question").size(), 1u);
+    EXPECT_EQ(prompter_.texts_of("question")[0],
+              L"Die Sicherheitskopie (.bak) konnte nicht angelegt werden! Trotzdem speichern und "
+              L"die bisherige Datei ersetzen?");
+
+    prompter_.answers = {wxYES};
+    EXPECT_TRUE(window().saveCardFile());
+    EXPECT_NE(readFile(file), before);
+    EXPECT_FALSE(window().modified());
+}
+
+TEST_F(DataSafetyTest, AReadOnlyCardFileIsNotReplaced) {
+    const fs::path file = open({"1"});
+    const std::string before = readFile(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    window().kartei().addCard(CardBuilder().name("2"));
+    window().setModified(true);
+    EXPECT_FALSE(window().saveCardFile());
+    EXPECT_EQ(prompter_.texts_of("error"),
+              std::vector<wxString>{L"Die Datei \"" + wx(file) + L"\" ist schreibgeschützt."});
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_TRUE(window().modified());
+}
+
+TEST_F(DataSafetyTest, CuttingEveryCardClearsTheSelectionAndTheRowCommands) {
+    open({"1", "2", "3"});
+    selectRows(0, 2);
+    command(ids::kCut);
+    EXPECT_TRUE(window().kartei().empty());
+    EXPECT_FALSE(window().hasSelectedRows());
+    for (int id : {ids::kCut, ids::kCopy, ids::kEditDelete, ids::kCardsDelete})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(window().modified());
+    EXPECT_EQ(window().kartei().clipboard().size(), 3u);
+}
+
+TEST_F(DataSafetyTest, ChangesKeepARecoveryCopyThatSavingRemoves) {
+    const fs::path file = open({"1", "2", "3"});
+    const std::string copy = recoveryOf(file);
+    EXPECT_FALSE(fs::exists(copy));
+
+    selectRows(0, 0);
+    const auto first = std::chrono::steady_clock::now();
+    command(ids::kEditDelete);
+    window().waitForRecoveryCopy();
+    const std::string afterDelete = window().kartei().toBytes();
+    EXPECT_EQ(readFile(copy), afterDelete);
+
+    // A second change within 2 s waits for its turn, then is written too.
+    selectRows(0, 0);
+    command(ids::kCut);
+    window().waitForRecoveryCopy();
+    if (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(1500))
+        EXPECT_EQ(readFile(copy), afterDelete);
+    const std::string afterCut = window().kartei().toBytes();
+    EXPECT_TRUE(waitFor([&] {
+        window().waitForRecoveryCopy();
+        return readFile(copy) == afterCut;
+    }));
+
+    // The copy loads as a card file.
+    Kartei restored;
+    ASSERT_TRUE(restored.load(copy));
+    EXPECT_EQ(restored.size(), 1u);
+
+    EXPECT_TRUE(window().saveCardFile());
+    EXPECT_FALSE(fs::exists(copy));
+}
+
+TEST_F(DataSafetyTest, ClosingWithoutSavingRemovesTheRecoveryCopy) {
+    const fs::path file = open({"1", "2"});
+    const std::string before = readFile(file);
+    selectRows(1, 1);
+    command(ids::kEditDelete);
+    window().waitForRecoveryCopy();
+    ASSERT_TRUE(fs::exists(recoveryOf(file)));
+    prompter_.answers = {wxNO};
+    EXPECT_TRUE(window().confirmExit());
+    EXPECT_FALSE(fs::exists(recoveryOf(file)));
+    EXPECT_EQ(readFile(file), before) << "the card file itself is as it was";
+}
+
+TEST_F(DataSafetyTest, OpeningOffersANewerRecoveryCopy) {
+    for (const int answer : {wxYES, wxNO}) {
+        SCOPED_TRACE(answer == wxYES ? "yes" : "no");
+        const fs::path file = root_ / ("r" + std::to_string(++files_)) / "Vok.lrn";
+        ASSERT_TRUE(writeCardFile(file, {"gespeichert"}));
+        ASSERT_TRUE(writeCardFile(recoveryOf(file), {"gespeichert", "ungesichert"}));
+        const timespec older[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), older, 0), 0);
+
+        prompter_.calls.clear();
+        prompter_.answers = {answer};
+        window().setModified(false);
+        window().openCardFile(wx(file));
+        const auto questions = prompter_.texts_of("question");
+        ASSERT_EQ(questions.size(), 1u);
+        EXPECT_TRUE(questions[0].StartsWith(L"Es gibt ungesicherte Änderungen vom "));
+        EXPECT_TRUE(questions[0].EndsWith(L". Wiederherstellen?"));
+        if (answer == wxYES) {
+            EXPECT_EQ(cardNames(), (std::vector<std::string>{"gespeichert", "ungesichert"}));
+            EXPECT_TRUE(window().modified());
+        } else {
+            EXPECT_EQ(cardNames(), std::vector<std::string>{"gespeichert"});
+            EXPECT_FALSE(window().modified());
+        }
+        EXPECT_EQ(window().currentPath(), wx(file));
+    }
+
+    // An older copy (the card file was saved after it) is not offered.
+    const fs::path file = root_ / "alt" / "Vok.lrn";
+    ASSERT_TRUE(writeCardFile(file, {"gespeichert"}));
+    ASSERT_TRUE(writeCardFile(recoveryOf(file), {"alt"}));
+    const timespec older[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, recoveryOf(file).c_str(), older, 0), 0);
+    prompter_.calls.clear();
+    window().openCardFile(wx(file));
+    EXPECT_TRUE(prompter_.texts_of("question").empty());
+    EXPECT_EQ(cardNames(), std::vector<std::string>{"gespeichert"});
+}
+
+} // namespace
+} // namespace vokabrix::test

@@ -1,0 +1,76 @@
+// The recovery copy beside a card file, written on a worker thread.
+
+#include "model/RecoveryCopy.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace vokabrix::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+void setMtime(const std::string& path, std::int64_t seconds) {
+    const timespec times[2] = {{time_t(seconds), 0}, {time_t(seconds), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST(RecoveryCopy, WritesTheLatestSnapshotBesideTheCardFileAndDiscardsIt) {
+    TempFolder dir;
+    const std::string card = dir.file("Vok.lrn");
+    EXPECT_EQ(RecoveryCopy::pathFor(card), dir.file("Vok.lrn.wiederherstellung"));
+    RecoveryCopy copy;
+    copy.write(card, "eins");
+    copy.write(card, "zwei");
+    copy.flush();
+    EXPECT_EQ(slurp(RecoveryCopy::pathFor(card)), "zwei");
+
+    copy.write(card, "drei");
+    copy.discard(card);
+    copy.flush();
+    EXPECT_FALSE(fs::exists(RecoveryCopy::pathFor(card))) << "a waiting snapshot is dropped";
+    EXPECT_FALSE(fs::exists(card));
+}
+
+TEST(RecoveryCopy, IsNoMoreReadableThanTheCardFile) {
+    TempFolder dir;
+    const std::string card = dir.write("Vok.lrn", "privat");
+    ::chmod(card.c_str(), 0600);
+    RecoveryCopy copy;
+    copy.write(card, "ungesichert");
+    copy.flush();
+    struct stat st {};
+    ASSERT_EQ(::stat(RecoveryCopy::pathFor(card).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(RecoveryCopy, PendingSnapshotsAreWrittenBeforeTheWorkerEnds) {
+    TempFolder dir;
+    const std::string card = dir.file("Vok.lrn");
+    {
+        RecoveryCopy copy;
+        copy.write(card, "zuletzt");
+    }
+    EXPECT_EQ(slurp(RecoveryCopy::pathFor(card)), "zuletzt");
+}
+
+TEST(RecoveryCopy, OnlyACopyNewerThanTheCardFileCounts) {
+    TempFolder dir;
+    const std::string card = dir.write("Vok.lrn", "gespeichert");
+    EXPECT_FALSE(RecoveryCopy::newerCopy(card));
+    const std::string copy = dir.write("Vok.lrn.wiederherstellung", "ungesichert");
+    setMtime(card, 1'700'000'000);
+    setMtime(copy, 1'700'000'100);
+    EXPECT_EQ(RecoveryCopy::newerCopy(card), 1'700'000'100);
+    setMtime(copy, 1'600'000'000);
+    EXPECT_FALSE(RecoveryCopy::newerCopy(card)) << "saved after the copy was made";
+    fs::remove(card);
+    EXPECT_EQ(RecoveryCopy::newerCopy(card), 1'600'000'000) << "the card file is gone";
+}
+
+} // namespace
+} // namespace vokabrix::test

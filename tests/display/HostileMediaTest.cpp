@@ -1,0 +1,71 @@
+// Media files a card names that are no plain files, and gap positions at the
+// edge of their range: the card view reports and goes on, it never hangs.
+
+#include "CardViewFixture.h"
+
+#include "display/CardText.h"
+
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+
+namespace vokabrix::display::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(CardViewTest, MediaThatAreNoRegularFilesAreRefusedWithoutHanging) {
+    writeMedia("texte/vorher.txt", "Vorher");
+    Karte before;
+    before.textVorne = "texte/vorher.txt";
+    show(before, 0);
+
+    ASSERT_EQ(::mkfifo((folder + "/texte/pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder + "/metafiles/pipe.emf").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder + "/bitmaps/null.png");
+    Karte card;
+    card.bildVorne = "bitmaps/null.png";
+    card.metaVorne = "metafiles\\pipe.emf";
+    card.textVorne = "texte/pipe.txt";
+    card.frage = {"Frage"};
+    show(card, 0);
+
+    const auto errors = prompter.texts_of("error");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(errors[0].Contains("null.png")) << errors[0];
+    EXPECT_TRUE(errors[0].Contains(wxString::FromUTF8("ist ein Gerät"))) << errors[0];
+    EXPECT_TRUE(errors[1].Contains("pipe.emf")) << errors[1];
+    EXPECT_TRUE(errors[1].Contains("ist eine Pipe")) << errors[1];
+    EXPECT_TRUE(errors[2].Contains("pipe.txt")) << errors[2];
+    EXPECT_TRUE(errors[2].Contains("ist eine Pipe")) << errors[2];
+    EXPECT_EQ(view->textView()->GetValue(), "Vorher");
+    EXPECT_EQ(view->table()->GetCellValue(0, 0), "Frage");
+}
+
+TEST_F(CardViewTest, AGapStartAtTheEndOfItsRangeGivesAUsableScrollTarget) {
+    writeMedia("texte/1text1.txt", "kurzer Text");
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t start;
+        long target;
+    };
+    const Case cases[] = {
+        {5, 7}, {kMax, kMax}, {kMax - 1, kMax}, {kMax - 2, kMax}, {-1, 1}, {-2, 0}, {kMin, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(clozeScrollTarget(c.start), c.target);
+        Karte card;
+        card.textVorne = "texte/1text1.txt";
+        card.luecken = {{c.start, c.start == kMax ? kMax : c.start + 1, false}};
+        show(card, 0);
+        EXPECT_EQ(view->scrollTarget(), c.target);
+    }
+}
+
+} // namespace
+} // namespace vokabrix::display::test
