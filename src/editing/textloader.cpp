@@ -1,0 +1,100 @@
+#include "editing/textloader.h"
+
+#include "common/AtomicFile.h"
+#include "editing/TextLoaderIds.h"
+#include "editing/core/CardTextFile.h"
+#include "gui/Encoding.h"
+#include "gui/Prompter.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/filedlg.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace vokabrix::editing {
+namespace {
+
+wxFont textFont(wxFontFamily family) {
+    return wxFont(14, family, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
+}
+
+} // namespace
+
+textloader::textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                       long style)
+    : wxPanel(parent, id, pos, size, style) {
+    using namespace textloader_ids;
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(this, wxID_STATIC, "Text:\n"),
+                wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    fileButton_ = new wxButton(this, kFileButton, "...");
+    column->Add(fileButton_, wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    latexBox_ = new wxCheckBox(this, kLatex, "LaTeX");
+    column->Add(latexBox_, wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    sizer->Add(column, wxSizerFlags(0).CenterVertical().Border(wxALL, 5));
+
+    textCtrl_ = new wxTextCtrl(this, kText, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_RICH2);
+    textCtrl_->SetFont(textFont(wxFONTFAMILY_ROMAN));
+    sizer->Add(textCtrl_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    SetSizerAndFit(sizer);
+
+    fileButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { chooseFile(); });
+    latexBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { switchFont(); });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { textCtrl_->SetFocus(); });
+}
+
+void textloader::chooseFile() {
+    const wxString path = gui::prompter().fileSelector(
+        wxString::FromUTF8("Wählen Sie eine Textdatei:"), "", "", "*.*", wxFD_OPEN, this);
+    if (!path.empty() && !loadFile(path))
+        gui::prompter().error("Fehler beim Laden der Datei!");
+}
+
+bool textloader::loadFile(const wxString& path) {
+    std::string bytes;
+    if (!readTextFile(gui::pathFromWx(path), bytes))
+        return false;
+    wxString text = gui::decodeTextFile(bytes);
+    text.Replace("\r\n", "\n");
+    textCtrl_->ChangeValue(text);
+    return true;
+}
+
+void textloader::clear() {
+    textCtrl_->Clear();
+}
+
+wxString textloader::text() const {
+    return textCtrl_->GetValue();
+}
+
+std::string textloader::fileBytes() const {
+    return withCrLf(gui::toCp1252(text()));
+}
+
+bool textloader::saveText(const wxString& path) {
+    if (text().empty())
+        return false;
+    if (writeFileAtomically(gui::pathFromWx(path), fileBytes()))
+        return true;
+    gui::prompter().error("Fehler beim Speichern der Textdatei!");
+    return false;
+}
+
+bool textloader::isLatex() const {
+    return latexBox_->GetValue();
+}
+
+void textloader::setLatex(bool on) {
+    latexBox_->SetValue(on);
+}
+
+void textloader::switchFont() {
+    textCtrl_->SetFont(textFont(isLatex() ? wxFONTFAMILY_MODERN : wxFONTFAMILY_ROMAN));
+}
+
+} // namespace vokabrix::editing
