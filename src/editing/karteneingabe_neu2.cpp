@@ -82,7 +82,8 @@ void karteneingabe_neu2::buildLayout() {
     for (int row : {1, 3, 5})
         grid_->AddGrowableRow(row);
     const wxSizerFlags item = wxSizerFlags(0).Expand().Border(wxALL, 5);
-    const wxSizerFlags stretch = wxSizerFlags(1).Expand().Border(wxALL, 5);
+    const wxSizerFlags label = wxSizerFlags(0).CenterVertical().Border(wxALL, 5);
+    const wxSizerFlags field = wxSizerFlags(1).CenterVertical().Border(wxALL, 5);
     auto separatorRow = [&] {
         for (int i = 0; i < 3; ++i)
             grid_->Add(line(this), item);
@@ -91,24 +92,24 @@ void karteneingabe_neu2::buildLayout() {
 
     // Row 0: heading; plug-in, parameter and quick-card flag.
     auto* front0 = new wxBoxSizer(wxHORIZONTAL);
-    front0->Add(new wxStaticText(this, wxID_STATIC, "Vorderseite:"), wxSizerFlags(item).Center());
+    front0->Add(new wxStaticText(this, wxID_STATIC, "Vorderseite:"), label);
     front0->Add(line(this, wxLI_VERTICAL), item);
-    front0->Add(new wxStaticText(this, wxID_STATIC, u8("Überschrift:")), wxSizerFlags(item).Center());
+    front0->Add(new wxStaticText(this, wxID_STATIC, u8("Überschrift:")), label);
     heading_ = new wxTextCtrl(this, kHeading);
-    front0->Add(heading_, wxSizerFlags(stretch).Center());
+    front0->Add(heading_, field);
     grid_->Add(front0, item);
     middle();
     auto* back0 = new wxBoxSizer(wxHORIZONTAL);
-    back0->Add(new wxStaticText(this, wxID_STATIC, u8("Rückseite:")), wxSizerFlags(item).Center());
+    back0->Add(new wxStaticText(this, wxID_STATIC, u8("Rückseite:")), label);
     back0->Add(line(this, wxLI_VERTICAL), item);
-    back0->Add(new wxStaticText(this, wxID_STATIC, "Plugin:"), wxSizerFlags(item).Center());
+    back0->Add(new wxStaticText(this, wxID_STATIC, "Plugin:"), label);
     plugin_ = new wxTextCtrl(this, kPlugin);
-    back0->Add(plugin_, wxSizerFlags(stretch).Center());
-    back0->Add(new wxStaticText(this, wxID_STATIC, "Param:"), wxSizerFlags(item).Center());
+    back0->Add(plugin_, field);
+    back0->Add(new wxStaticText(this, wxID_STATIC, "Param:"), label);
     param_ = new wxTextCtrl(this, kParam, wxEmptyString, wxDefaultPosition, wxSize(30, -1));
-    back0->Add(param_, wxSizerFlags(item).Center());
+    back0->Add(param_, label);
     quick_ = new wxCheckBox(this, kQuick, "Schnellkarte");
-    back0->Add(quick_, wxSizerFlags(item).Center());
+    back0->Add(quick_, label);
     grid_->Add(back0, item);
 
     // Row 1: pictures.
@@ -166,7 +167,7 @@ void karteneingabe_neu2::buildLayout() {
     // Row 9: previews and the buttons that end the dialog.
     auto* front9 = new wxBoxSizer(wxHORIZONTAL);
     front9->Add(line(this, wxLI_VERTICAL), item);
-    front9->Add(new wxStaticText(this, wxID_STATIC, "Kartentyp:"), wxSizerFlags(item).Center());
+    front9->Add(new wxStaticText(this, wxID_STATIC, "Kartentyp:"), label);
     front9->Add(new wxButton(this, kCardType, "Bearbeiten"), item);
     front9->Add(line(this, wxLI_VERTICAL), item);
     front9->Add(new wxButton(this, kPreviewFront, "Vorschau &Vorderseite\n"), item);
