@@ -14,6 +14,7 @@ PACKAGES=(
   gnuplot-nox
   pulseaudio pulseaudio-utils
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-german
+  texlive-fonts-recommended
   ghostscript
   fonts-dejavu-core
 )
