@@ -1,11 +1,7 @@
 #pragma once
 
-// Control identifiers of the text panel.
-
 namespace vokabrix::editing::textloader_ids {
-
 inline constexpr int kFileButton = 10000;
 inline constexpr int kText = 10001;
 inline constexpr int kLatex = 10005;
-
 } // namespace vokabrix::editing::textloader_ids

@@ -2,9 +2,9 @@
 
 #include "common/AtomicFile.h"
 #include "editing/TextLoaderIds.h"
+#include "editing/core/CardTextFile.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
-#include "model/GapCards.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,14 +13,11 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <filesystem>
-
 namespace vokabrix::editing {
 namespace {
 
-wxFont textFont(bool latex) {
-    return wxFont(14, latex ? wxFONTFAMILY_MODERN : wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL,
-                  wxFONTWEIGHT_NORMAL);
+wxFont textFont(wxFontFamily family) {
+    return wxFont(14, family, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL);
 }
 
 } // namespace
@@ -28,64 +25,76 @@ wxFont textFont(bool latex) {
 textloader::textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                        long style)
     : wxPanel(parent, id, pos, size, style) {
-    auto* buttons = new wxBoxSizer(wxVERTICAL);
-    buttons->Add(new wxStaticText(this, wxID_ANY, "Text:\n"),
-                 wxSizerFlags().Border(wxALL, 5).CenterHorizontal());
-    fileButton_ = new wxButton(this, textloader_ids::kFileButton, "...");
-    buttons->Add(fileButton_, wxSizerFlags().Border(wxALL, 5).CenterHorizontal());
-    latexBox_ = new wxCheckBox(this, textloader_ids::kLatex, "LaTeX");
-    buttons->Add(latexBox_, wxSizerFlags().Border(wxALL, 5).CenterHorizontal());
+    using namespace textloader_ids;
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(this, wxID_STATIC, "Text:\n"),
+                wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    fileButton_ = new wxButton(this, kFileButton, "...");
+    column->Add(fileButton_, wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    latexBox_ = new wxCheckBox(this, kLatex, "LaTeX");
+    column->Add(latexBox_, wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    sizer->Add(column, wxSizerFlags(0).CenterVertical().Border(wxALL, 5));
 
-    textCtrl_ = new wxTextCtrl(this, textloader_ids::kText, wxEmptyString, wxDefaultPosition,
-                               wxDefaultSize, wxTE_MULTILINE | wxTE_RICH2);
-    textCtrl_->SetFont(textFont(false));
+    textCtrl_ = new wxTextCtrl(this, kText, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                               wxTE_MULTILINE | wxTE_RICH2);
+    textCtrl_->SetFont(textFont(wxFONTFAMILY_ROMAN));
+    sizer->Add(textCtrl_, wxSizerFlags(1).Expand().Border(wxALL, 5));
+    SetSizerAndFit(sizer);
 
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(buttons, wxSizerFlags().Border(wxALL, 5).CenterVertical());
-    row->Add(textCtrl_, wxSizerFlags(1).Border(wxALL, 5).Expand());
-    SetSizerAndFit(row);
-
-    fileButton_->Bind(wxEVT_BUTTON, &textloader::onFile, this);
-    latexBox_->Bind(wxEVT_CHECKBOX, &textloader::onLatex, this);
-    Bind(wxEVT_SET_FOCUS, &textloader::onFocus, this);
+    fileButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { chooseFile(); });
+    latexBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { switchFont(); });
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { textCtrl_->SetFocus(); });
 }
 
-bool textloader::saveText(const wxString& path) {
-    const wxString text = textCtrl_->GetValue();
-    if (text.empty())
-        return false;
-    if (!writeCardText(gui::pathFromWx(path), gui::toCp1252(text))) {
-        gui::prompter().error("Fehler beim Speichern der Textdatei!");
-        return false;
-    }
-    return true;
-}
-
-bool textloader::loadText(const wxString& path) {
-    // Only plain files: a FIFO or a device would never end.
-    std::error_code ec;
-    const std::string file = gui::pathFromWx(path);
-    std::string bytes;
-    if (!std::filesystem::is_regular_file(file, ec) || !readWholeFile(file, bytes))
-        return false;
-    textCtrl_->SetValue(gui::decodeTextFile(bytes));
-    return true;
-}
-
-void textloader::onFile(wxCommandEvent&) {
-    const wxString path =
-        gui::prompter().fileSelector(wxString::FromUTF8("Wählen Sie eine Textdatei:"),
-                                     wxEmptyString, wxEmptyString, "*.*", wxFD_OPEN, this);
-    if (!path.empty() && !loadText(path))
+void textloader::chooseFile() {
+    const wxString path = gui::prompter().fileSelector(
+        wxString::FromUTF8("Wählen Sie eine Textdatei:"), "", "", "*.*", wxFD_OPEN, this);
+    if (!path.empty() && !loadFile(path))
         gui::prompter().error("Fehler beim Laden der Datei!");
 }
 
-void textloader::onLatex(wxCommandEvent&) {
-    textCtrl_->SetFont(textFont(latexBox_->IsChecked()));
+bool textloader::loadFile(const wxString& path) {
+    std::string bytes;
+    if (!readTextFile(gui::pathFromWx(path), bytes))
+        return false;
+    wxString text = gui::decodeTextFile(bytes);
+    text.Replace("\r\n", "\n");
+    textCtrl_->ChangeValue(text);
+    return true;
 }
 
-void textloader::onFocus(wxFocusEvent&) {
-    textCtrl_->SetFocus();
+void textloader::clear() {
+    textCtrl_->Clear();
+}
+
+wxString textloader::text() const {
+    return textCtrl_->GetValue();
+}
+
+std::string textloader::fileBytes() const {
+    return withCrLf(gui::toCp1252(text()));
+}
+
+bool textloader::saveText(const wxString& path) {
+    if (text().empty())
+        return false;
+    if (writeFileAtomically(gui::pathFromWx(path), fileBytes()))
+        return true;
+    gui::prompter().error("Fehler beim Speichern der Textdatei!");
+    return false;
+}
+
+bool textloader::isLatex() const {
+    return latexBox_->GetValue();
+}
+
+void textloader::setLatex(bool on) {
+    latexBox_->SetValue(on);
+}
+
+void textloader::switchFont() {
+    textCtrl_->SetFont(textFont(isLatex() ? wxFONTFAMILY_MODERN : wxFONTFAMILY_ROMAN));
 }
 
 } // namespace vokabrix::editing

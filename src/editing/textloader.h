@@ -1,10 +1,12 @@
 #pragma once
 
-// The text of a card side or of a cloze text: typed, or loaded from a file
-// ("..."), with a "LaTeX" box marking LaTeX source. saveText writes it as
+// The text of one card side: typed or loaded from a text file, marked as LaTeX
+// source with the "LaTeX" box, and written into the card file folder as
 // Windows-1252 with CR LF line ends.
 
 #include <wx/panel.h>
+
+#include <string>
 
 class wxButton;
 class wxCheckBox;
@@ -17,22 +19,31 @@ public:
     textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
-    // False, writing nothing, for an empty text; false with the error logged when
-    // the file cannot be written.
+    // Writes the text to path (replacing the file) unless it is empty. False
+    // when the text is empty or writing failed (reported).
     bool saveText(const wxString& path);
-    // Loads a text file (UTF-8 with or without BOM, or Windows-1252); false when
-    // it cannot be read.
-    bool loadText(const wxString& path);
+    // Replaces the text with a text file's contents (UTF-8 with or without BOM,
+    // else Windows-1252). False when it cannot be read; the text stays.
+    bool loadFile(const wxString& path);
+    void clear();
+    wxString text() const;
+    // The text as the files hold it: Windows-1252, CR LF line ends.
+    std::string fileBytes() const;
+
+    // Setting the box from code leaves the font as it is.
+    bool isLatex() const;
+    void setLatex(bool on);
 
     wxButton* fileButton() const { return fileButton_; }
     wxCheckBox* latexBox() const { return latexBox_; }
     wxTextCtrl* textCtrl() const { return textCtrl_; }
 
-private:
-    void onFile(wxCommandEvent& event);
-    void onLatex(wxCommandEvent& event);
-    void onFocus(wxFocusEvent& event);
+    // The "..." button's handler: asks for a file and loads it.
+    void chooseFile();
+    // The "LaTeX" box's click: fixed-pitch font while it is on.
+    void switchFont();
 
+private:
     wxButton* fileButton_ = nullptr;
     wxCheckBox* latexBox_ = nullptr;
     wxTextCtrl* textCtrl_ = nullptr;

@@ -1,0 +1,108 @@
+#pragma once
+
+// The card entry dialog: both sides of a card next to each other, each with a
+// picture, a text and a sound panel, plus heading, table, name, plug-in fields
+// and the quick-card flag. makeCard writes the media into the card file folder
+// and returns the card.
+
+#include "model/Karte.h"
+
+#include <wx/dialog.h>
+
+class wxButton;
+class wxCheckBox;
+class wxFlexGridSizer;
+class wxGrid;
+class wxPanel;
+class wxRadioBox;
+class wxTextCtrl;
+
+namespace vokabrix::audio {
+class SoundLoader;
+}
+
+namespace vokabrix::editing {
+
+class CardPreview;
+class LatexRenderer;
+class picturepaster;
+class textloader;
+
+// Which rows the dialog shows.
+struct CardEntryRows {
+    bool pictures = true;
+    bool texts = true;
+    bool table = false;
+    bool sounds = true;
+};
+
+class karteneingabe_neu2 : public wxDialog {
+public:
+    // folder: the card file folder (media paths are relative to it); empty:
+    // the working directory. preview and latex are not owned and may be null
+    // (no preview; LaTeX sides are not rendered).
+    karteneingabe_neu2(wxWindow* parent, const CardEntryRows& rows, const wxString& folder,
+                       CardPreview* preview, LatexRenderer* latex);
+
+    void setCardName(const wxString& text);
+    void fillFromCard(const Karte& card);
+    Karte makeCard();
+    void clearForNextCard();
+
+    // Runs before the dialog ends with "&OK" or "&>>>": tells the user about
+    // text the card file cannot hold. False keeps the dialog open.
+    bool confirmStorable();
+
+    void previewFront();
+    void previewBack();
+
+    const SeitenLayout& frontLayout() const { return frontLayout_; }
+    const SeitenLayout& backLayout() const { return backLayout_; }
+    const wxString& folder() const { return folder_; }
+
+    wxTextCtrl* heading() const { return heading_; }
+    wxTextCtrl* plugin() const { return plugin_; }
+    wxTextCtrl* param() const { return param_; }
+    wxCheckBox* quick() const { return quick_; }
+    picturepaster* picture(int side) const { return pictures_[side]; }
+    textloader* text(int side) const { return texts_[side]; }
+    audio::SoundLoader* sound(int side) const { return sounds_[side]; }
+    wxGrid* table() const { return table_; }
+    wxPanel* tablePanel() const { return tablePanel_; }
+    wxTextCtrl* nameField() const { return name_; }
+    wxFlexGridSizer* grid() const { return grid_; }
+
+private:
+    void buildLayout();
+    void applyRows(const CardEntryRows& rows);
+    void refit();
+    void endWith(int code);
+    SeitenLayout preview(int side);
+    // The path a medium of this card is written to, relative to the folder.
+    std::string target(const std::string& edited, const std::string& fallback) const;
+    wxString absolute(const std::string& relative) const;
+    void renderLatex(int side, const std::string& target, std::string& picture);
+
+    wxString folder_;
+    CardPreview* previewer_;
+    LatexRenderer* latex_;
+    SeitenLayout frontLayout_;
+    SeitenLayout backLayout_;
+    Karte editedCard_;
+
+    wxFlexGridSizer* grid_ = nullptr;
+    wxTextCtrl* heading_ = nullptr;
+    wxTextCtrl* plugin_ = nullptr;
+    wxTextCtrl* param_ = nullptr;
+    wxCheckBox* quick_ = nullptr;
+    picturepaster* pictures_[2] = {};
+    textloader* texts_[2] = {};
+    audio::SoundLoader* sounds_[2] = {};
+    wxGrid* table_ = nullptr;
+    wxPanel* tablePanel_ = nullptr;
+    wxRadioBox* answerKind_ = nullptr;
+    wxTextCtrl* name_ = nullptr;
+    wxButton* next_ = nullptr;
+};
+
+} // namespace vokabrix::editing

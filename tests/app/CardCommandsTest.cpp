@@ -1,0 +1,286 @@
+// "&Neue Karte(n) eingeben" and "Karten > Bearbeiten" with the real card entry
+// dialog, driven through its buttons from inside its modal loop.
+
+#include "CardEntrySupport.h"
+#include "MainWindowFixture.h"
+
+#include "app/CardEditing.h"
+#include "app/CardEntryDialog.h"
+#include "audio/SoundLoader.h"
+#include "common/AtomicFile.h"
+#include "editing/CardEntryIds.h"
+#include "editing/karteneingabe_neu2.h"
+#include "editing/picturepaster.h"
+#include "editing/textloader.h"
+#include "learning/EditedCard.h"
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/grid.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+namespace vokabrix::test {
+namespace {
+
+using namespace editing::cardentry_ids;
+using editing::karteneingabe_neu2;
+
+wxString u8(const char* s) {
+    return wxString::FromUTF8(s);
+}
+
+karteneingabe_neu2* shownEntryDialog() {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<karteneingabe_neu2*>(w); d && d->IsModal())
+            return d;
+    return nullptr;
+}
+
+// Runs action with the card entry dialog once it is shown modally (again).
+// With the name it shows (the dialog stays modal until its loop has ended, so
+// the next card of a series is known by its name). Polled by a timer, which
+// lets the toolkit map the dialog in between; gives up after 20 s.
+void whenEntryShown(std::function<void(karteneingabe_neu2&)> action, wxString name = {}) {
+    auto* timer = new wxTimer();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    timer->Bind(wxEVT_TIMER, [=](wxTimerEvent&) {
+        karteneingabe_neu2* d = shownEntryDialog();
+        const bool ready = d && (name.empty() || d->nameField()->GetValue() == name);
+        if (!ready && std::chrono::steady_clock::now() < deadline)
+            return;
+        timer->Stop();
+        wxTheApp->CallAfter([timer] { delete timer; });
+        if (ready)
+            action(*d);
+    });
+    timer->Start(10);
+}
+
+class CardCommandsTest : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        folder_ = root_ / "kartei";
+        ASSERT_TRUE(writeCardFile(folder_ / "k.lrn", {"1", "2"}));
+        for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
+            fs::create_directories(folder_ / sub);
+        app::setCardLatexRenderer(&latex_);
+    }
+    void TearDown() override {
+        app::setCardLatexRenderer(nullptr);
+        MainWindowFixture::TearDown();
+    }
+    void open() {
+        window().openCardFile(wx(folder_ / "k.lrn"));
+        window().setModified(false);
+    }
+    void selectRows(std::initializer_list<int> rows) {
+        window().grid()->ClearSelection();
+        for (int r : rows)
+            window().grid()->SelectRow(r, true);
+    }
+
+    fs::path folder_;
+    RecordingLatex latex_;
+};
+
+TEST_F(CardCommandsTest, ASeriesSharesHeadingAndFlagsAndNumbersTheCards) {
+    open();
+    ASSERT_EQ(window().nextCardNumber(), 3);
+    wxString secondName;
+    bool secondQuick = false;
+    wxString secondHeading;
+    whenEntryShown([&](karteneingabe_neu2& d) {
+        EXPECT_EQ(d.nameField()->GetValue(), "3");
+        d.heading()->ChangeValue(u8("Tiere äö"));
+        d.quick()->SetValue(true);
+        d.text(0)->textCtrl()->ChangeValue("Hund");
+        whenEntryShown(
+            [&](karteneingabe_neu2& d2) {
+                secondName = d2.nameField()->GetValue();
+                secondHeading = d2.heading()->GetValue();
+                secondQuick = d2.quick()->GetValue();
+                EXPECT_EQ(d2.text(0)->text(), "");
+                d2.text(0)->textCtrl()->ChangeValue("Katze");
+                clickButton(&d2, wxID_OK);
+            },
+            "4");
+        clickButton(&d, kNext);
+    });
+    command(app::ids::kEnterCards);
+
+    EXPECT_EQ(secondName, "4");
+    EXPECT_EQ(secondHeading, u8("Tiere äö"));
+    EXPECT_TRUE(secondQuick);
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2", "3", "4"}));
+    const Karte& third = window().kartei().cards()[2];
+    EXPECT_EQ(third.ueberschrift, "Tiere \xE4\xF6");
+    EXPECT_TRUE(third.schnell);
+    EXPECT_EQ(third.textVorne, "texte/3text1.txt");
+    EXPECT_EQ(readFile(folder_ / "texte/4text1.txt"), "Katze");
+    EXPECT_EQ(window().kartei().cards()[3].ueberschrift, "Tiere \xE4\xF6");
+    EXPECT_EQ(window().nextCardNumber(), 5);
+    EXPECT_EQ(window().grid()->GetNumberRows(), 4);
+    EXPECT_TRUE(window().modified());
+    EXPECT_EQ(shownEntryDialog(), nullptr);
+}
+
+TEST_F(CardCommandsTest, CancelEndsTheSeriesAndKeepsTheCardsBefore) {
+    open();
+    whenEntryShown([&](karteneingabe_neu2& d) {
+        whenEntryShown(
+            [&](karteneingabe_neu2& d2) {
+                d2.text(0)->textCtrl()->ChangeValue("verworfen");
+                clickButton(&d2, wxID_CANCEL);
+            },
+            "4");
+        clickButton(&d, kNext);
+    });
+    command(app::ids::kEnterCards);
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(window().nextCardNumber(), 4);
+    EXPECT_FALSE(fs::exists(folder_ / "texte/4text1.txt"));
+}
+
+TEST_F(CardCommandsTest, PreviewThenCancelKeepsTheFilesAndAddsNoCard) {
+    open();
+    bool previewShown = false;
+    whenEntryShown([&](karteneingabe_neu2& d) {
+        d.text(0)->textCtrl()->ChangeValue("Vorschau");
+        wxTheApp->CallAfter([&] {
+            wxWindow* preview = wxWindow::FindWindowById(kPreviewDialog);
+            previewShown = preview && dynamic_cast<wxDialog*>(preview)->IsModal();
+            if (previewShown)
+                dynamic_cast<wxDialog*>(preview)->EndModal(wxID_OK);
+        });
+        clickButton(&d, kPreviewFront);
+        clickButton(&d, wxID_CANCEL);
+    });
+    command(app::ids::kEnterCards);
+    EXPECT_TRUE(previewShown);
+    EXPECT_EQ(window().kartei().size(), 2u);
+    EXPECT_EQ(readFile(folder_ / "texte/3text1.txt"), "Vorschau");
+    EXPECT_EQ(window().nextCardNumber(), 3);
+}
+
+TEST_F(CardCommandsTest, WithoutACardFileItAsksForANewOne) {
+    // Cancelled: no dialog, only the modified mark.
+    command(app::ids::kEnterCards);
+    EXPECT_TRUE(window().modified());
+    EXPECT_TRUE(window().kartei().empty());
+    EXPECT_EQ(prompter_.texts_of("file").size(), 1u);
+
+    prompter_.files.push_back(wx(root_ / "neu" / "karten.lrn"));
+    fs::create_directories(root_ / "neu");
+    whenEntryShown([&](karteneingabe_neu2& d) {
+        EXPECT_EQ(d.nameField()->GetValue(), "1");
+        clickButton(&d, wxID_OK);
+    });
+    command(app::ids::kEnterCards);
+    EXPECT_EQ(cardNames(), std::vector<std::string>{"1"});
+    EXPECT_TRUE(fs::exists(root_ / "neu" / "default.tex"));
+    // The screen under test is 1024 pixels high: no hint.
+    EXPECT_TRUE(prompter_.texts_of("message").empty());
+}
+
+TEST(CardEntryScreen, TheHintIsForScreensBelow700Pixels) {
+    EXPECT_TRUE(app::screenTooLowForCardEntry(699));
+    EXPECT_FALSE(app::screenTooLowForCardEntry(700));
+}
+
+TEST_F(CardCommandsTest, TheEntryOptionsChooseTheRows) {
+    open();
+    command(app::ids::kWithPicture); // off
+    command(app::ids::kWithTable);   // on
+    bool pictures = true, table = false, texts = false, sounds = false;
+    whenEntryShown([&](karteneingabe_neu2& d) {
+        pictures = d.picture(0)->IsShown();
+        table = d.table()->IsShown();
+        texts = d.text(0)->IsShown();
+        sounds = d.sound(1)->IsShown();
+        clickButton(&d, wxID_CANCEL);
+    });
+    command(app::ids::kEnterCards);
+    EXPECT_FALSE(pictures);
+    EXPECT_TRUE(table);
+    EXPECT_TRUE(texts);
+    EXPECT_TRUE(sounds);
+}
+
+TEST_F(CardCommandsTest, EditingNeedsExactlyOneSelectedRow) {
+    open();
+    const std::vector<Karte> before = window().kartei().cards();
+    for (auto rows : {std::vector<int>{}, std::vector<int>{0, 1}}) {
+        window().setModified(false);
+        window().grid()->ClearSelection();
+        for (int r : rows)
+            window().grid()->SelectRow(r, true);
+        command(app::ids::kEditCard); // no dialog would be answered: it must not open
+        EXPECT_TRUE(window().modified());
+        EXPECT_EQ(window().kartei().cards(), before);
+    }
+}
+
+TEST_F(CardCommandsTest, AnEditedCardKeepsItsPathsAndWhatTheDialogDoesNotShow) {
+    Kartei kartei;
+    Karte card =
+        CardBuilder().name("7").heading("alt").answers({{1000 * kSecond, true}}).checkInput();
+    card.textVorne = "texte/7text1.txt";
+    card.luecken = {Luecke{1, 3, true}};
+    kartei.addCard(CardBuilder().name("1"));
+    kartei.addCard(card);
+    ASSERT_TRUE(kartei.save((folder_ / "k.lrn").string(), SaveOptions{false}));
+    ASSERT_TRUE(writeFileAtomically((folder_ / "texte/7text1.txt").string(), "alt\r\n", {false}));
+    open();
+    const Karte stored = *window().kartei().cardAt(1);
+
+    for (int endWith : {int(wxID_CANCEL), kNext, int(wxID_OK)}) {
+        SCOPED_TRACE(endWith);
+        selectRows({1});
+        wxString shownText;
+        whenEntryShown([&](karteneingabe_neu2& d) {
+            shownText = d.text(0)->text();
+            d.text(0)->textCtrl()->ChangeValue(u8("neu ä"));
+            d.heading()->ChangeValue(endWith == kNext ? "weiter" : "ok");
+            clickButton(&d, endWith);
+        });
+        command(app::ids::kEditCard);
+        EXPECT_EQ(shownText, endWith == kNext     ? "alt\n"
+                             : endWith == wxID_OK ? u8("neu ä")
+                                                  : "alt\n");
+        const Karte& now = *window().kartei().cardAt(1);
+        if (endWith == wxID_CANCEL) {
+            EXPECT_EQ(now, stored);
+            EXPECT_EQ(readFile(folder_ / "texte/7text1.txt"), "alt\r\n");
+            continue;
+        }
+        EXPECT_EQ(now.ueberschrift, endWith == kNext ? "weiter" : "ok");
+        EXPECT_EQ(now.textVorne, "texte/7text1.txt");
+        EXPECT_EQ(readFile(folder_ / "texte/7text1.txt"), "neu \xE4");
+        EXPECT_EQ(now.abfrage, stored.abfrage);
+        EXPECT_EQ(now.luecken, stored.luecken);
+        EXPECT_TRUE(now.PruefeEingabe);
+        EXPECT_EQ(now.nummer, stored.nummer);
+        EXPECT_EQ(window().grid()->GetCellValue(1, 0).empty(), false);
+    }
+}
+
+TEST_F(CardCommandsTest, TheEditEntryPointReturnsNothingWhenCancelled) {
+    open();
+    Karte card = CardBuilder().name("9").answers({{5 * kSecond, false}});
+    whenEntryShown([](karteneingabe_neu2& d) { clickButton(&d, wxID_CANCEL); });
+    EXPECT_FALSE(app::editCardInDialog(&window(), window().kartei(), card));
+    whenEntryShown([](karteneingabe_neu2& d) {
+        d.plugin()->ChangeValue("neu");
+        clickButton(&d, wxID_OK);
+    });
+    const auto edited = app::editCardInDialog(&window(), window().kartei(), card);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->kartePlugin, "neu");
+    EXPECT_EQ(edited->abfrage, card.abfrage);
+    EXPECT_EQ(edited->name, "9");
+}
+
+} // namespace
+} // namespace vokabrix::test
