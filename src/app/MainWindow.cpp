@@ -15,6 +15,7 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
     nextCardNumber_ = 1;
     createMenuBar();
     createLayout();
+    createShortcuts();
     GetSizer()->Fit(this);
     GetSizer()->SetSizeHints(this);
     Centre();

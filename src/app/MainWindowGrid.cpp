@@ -16,6 +16,7 @@ void lern_hauptfenster::refreshGrid() {
     if (cards == 0) {
         // The rows stay as they were, now empty.
         grid_->ForceRefresh();
+        showSelectedCard();
         return;
     }
     kartei_.resetCursor();
@@ -29,6 +30,9 @@ void lern_hauptfenster::refreshGrid() {
     }
     fitCardGrid(*grid_, kartei_);
     grid_->ForceRefresh();
+    // The card views follow the changed list: the card now in the current row,
+    // or nothing, never a card that is gone.
+    showSelectedCard();
 }
 
 bool lern_hauptfenster::hasSelectedRows() const {
