@@ -48,7 +48,7 @@ TEST_F(FirstStartTest, NoWelcomeWhileRecentCardFilesAreListed) {
     fs::create_directories(settings_.parent_path());
     std::ofstream(settings_) << "RecentFiles0=" << file.string() << "\n";
     ASSERT_EQ(window().overviewPanel()->rowCount(), 1u);
-    EXPECT_FALSE(window().welcomeNewButton()->IsShown());
+    EXPECT_FALSE(window().welcomeNewButton()->IsShownOnScreen());
 }
 
 TEST_F(FirstStartTest, CardViewsShowTheFirstCardOnOpenAndNeverADeletedCard) {

@@ -4,11 +4,13 @@
 #include "MainWindowFixture.h"
 
 #include "app/MainWindowIds.h"
+#include "display/karteanschauen_neu.h"
 #include "model/Kartei.h"
 
 #include <wx/accel.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 namespace vokabrix::test {
 namespace {
@@ -57,10 +59,13 @@ TEST_F(ShortcutsTest, SaveOpenExitAndHelpWorkFromTheGridAndTheCardViews) {
         ASSERT_TRUE(press(focus, wxACCEL_CTRL, 'S'));
         EXPECT_FALSE(window().modified()) << "saved";
 
+        // "Laden" asks for the file to open (after asking to leave the open one).
         prompter_.calls.clear();
+        prompter_.defaultAnswer = wxYES;
         ASSERT_TRUE(press(focus, wxACCEL_CTRL, 'O'));
         ASSERT_FALSE(prompter_.calls.empty());
-        EXPECT_EQ(prompter_.calls.back().kind, "file");
+        EXPECT_EQ(prompter_.texts_of("file").size(), 1u);
+        prompter_.defaultAnswer = wxCANCEL;
 
         // "Ende" with a change asks first; Cancel keeps the window.
         window().setModified(true);

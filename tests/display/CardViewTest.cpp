@@ -404,6 +404,8 @@ TEST_F(CardViewTest, MissingMediaShowGreyPlaceholdersAndAreReportedOncePerPath) 
 
 TEST_F(CardViewTest, StartsTheSideSound) {
     writeMedia("klaenge/1sound1.mp3", "mp3");
+    writeMedia("klaenge/1sound1.Mp3", "mp3");
+    writeMedia("klaenge/1sound1.wav", "RIFF");
     struct Case {
         const char* name;
         std::string sound;
