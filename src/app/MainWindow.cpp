@@ -37,6 +37,9 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
 
     buildOverview();
     SetSize(wxSize(600, 400));
+    // Made at the start size: a welcome laid out in the narrow fitted window
+    // would keep squeezed buttons until the first showing.
+    createWelcome();
 }
 
 lern_hauptfenster::~lern_hauptfenster() {

@@ -83,7 +83,6 @@ void lern_hauptfenster::createLayout() {
     overviewPanel_ = new statistics::UebersichtPanel(this, ids::kOverviewPanel, wxDefaultPosition,
                                                      wxDefaultSize, wxTAB_TRAVERSAL);
     top->Add(overviewPanel_, wxSizerFlags(1).Expand());
-    createWelcome();
 }
 
 void lern_hauptfenster::showCardFileView() {
