@@ -3,10 +3,12 @@
 
 #include "app/CardEntryOptions.h"
 #include "app/MainWindow.h"
+#include "gui/GermanLanguage.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 namespace vokabrix::app {
 namespace {
@@ -14,6 +16,8 @@ namespace {
 class VokabrixApp : public wxApp {
 public:
     bool OnInit() override {
+        gui::useGermanLanguage();
+        delete wxLog::SetActiveTarget(new gui::GermanLogGui);
         cardEntryOptions() = CardEntryOptions{};
         // These decide which picture files the program can read anywhere.
         wxImage::AddHandler(new wxXPMHandler);

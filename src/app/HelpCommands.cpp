@@ -6,10 +6,35 @@
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
 
+#include <chrono>
+#include <string>
+
 namespace vokabrix::app {
+
+namespace {
+
+// Whether the desktop names a program for PDF files.
+bool pdfViewerKnown() {
+    ProcessOptions options;
+    options.captureOutput = true;
+    options.timeout = std::chrono::seconds(5);
+    const ProcessResult result =
+        processRunner().run({"xdg-mime", "query", "default", "application/pdf"}, options);
+    return result.succeeded() && result.output.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+} // namespace
 
 void lern_hauptfenster::onHelp(wxCommandEvent&) {
     const wxString document = helpDocumentPath();
+    if (!pdfViewerKnown()) {
+        gui::prompter().message(
+            wxString::FromUTF8("Es ist kein Programm zum Anzeigen von PDF-Dateien "
+                               "eingerichtet.\n\nDie Anleitung liegt hier:\n") +
+                document,
+            "Hilfe", this);
+        return;
+    }
     gui::prompter().message("\"" + document + "\"", "Message", this);
     // The desktop's viewer for PDF files opens it; the program does not wait.
     ProcessOptions options;

@@ -15,6 +15,7 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
     nextCardNumber_ = 1;
     createMenuBar();
     createLayout();
+    createShortcuts();
     GetSizer()->Fit(this);
     GetSizer()->SetSizeHints(this);
     Centre();
@@ -36,6 +37,9 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
 
     buildOverview();
     SetSize(wxSize(600, 400));
+    // Made at the start size: a welcome laid out in the narrow fitted window
+    // would keep squeezed buttons until the first showing.
+    createWelcome();
 }
 
 lern_hauptfenster::~lern_hauptfenster() {

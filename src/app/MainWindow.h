@@ -20,6 +20,7 @@
 #include <optional>
 #include <utility>
 
+class wxButton;
 class wxGrid;
 class wxPanel;
 class wxScrolledWindow;
@@ -96,6 +97,9 @@ public:
     // --- timer (MainWindowTimer.cpp): one tick refreshes the due bar.
     void refreshDueBar();
 
+    // The enable rule of a menu command, as the menus and the shortcuts apply it.
+    bool commandEnabled(int id) const;
+
     // --- exit (MainWindowExit.cpp): writes the settings, asks about unsaved
     // changes; false when the user chose to stay.
     bool confirmExit();
@@ -108,6 +112,9 @@ public:
     display::karteanschauen_neu* frontView() const { return frontView_; }
     display::karteanschauen_neu* backView() const { return backView_; }
     wxTimer& timer() { return timer_; }
+    // The first start's buttons in the empty overview.
+    wxButton* welcomeNewButton() const { return newButton_; }
+    wxButton* welcomeOpenButton() const { return openButton_; }
 
 private:
     // construction
@@ -115,6 +122,9 @@ private:
     void bindCommands();                     // MainWindowMenu.cpp
     void onUpdateUI(wxUpdateUIEvent& event); // MainWindowMenu.cpp
     void createLayout();                     // MainWindowLayout.cpp
+    void createShortcuts();                  // MainWindowShortcuts.cpp
+    void createWelcome();                    // MainWindowWelcome.cpp
+    void onShortcut(wxCommandEvent& event);  // MainWindowShortcuts.cpp
     void createCardViews(wxScrolledWindow* front,
                          wxScrolledWindow* back); // MainWindowCardViews.cpp
     void showCardFileView();                      // MainWindowLayout.cpp
@@ -208,6 +218,8 @@ private:
     display::karteanschauen_neu* backView_ = nullptr;
     statistics::StatistikQuerbalken* dueBar_ = nullptr;
     statistics::UebersichtPanel* overviewPanel_ = nullptr;
+    wxButton* newButton_ = nullptr;
+    wxButton* openButton_ = nullptr;
 };
 
 } // namespace vokabrix::app

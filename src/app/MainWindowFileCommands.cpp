@@ -12,6 +12,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/textdlg.h>
@@ -214,6 +215,9 @@ void lern_hauptfenster::openCardFile(const wxString& path) {
     const std::int32_t max = kartei_.maxNumber();
     nextCardNumber_ = max < std::numeric_limits<std::int32_t>::max() ? max + 1 : max;
     recentFiles_.add(path);
+    // The first card shows at once, whatever row was current before.
+    if (grid_->GetNumberRows() > 0)
+        grid_->SetGridCursor(0, 0);
     refreshGrid();
     loaded_ = true;
     Layout();

@@ -18,6 +18,7 @@ void lern_hauptfenster::refreshGrid() {
         // the row commands have no card to work on.
         grid_->ClearSelection();
         grid_->ForceRefresh();
+        showSelectedCard();
         return;
     }
     kartei_.resetCursor();
@@ -31,6 +32,9 @@ void lern_hauptfenster::refreshGrid() {
     }
     fitCardGrid(*grid_, kartei_);
     grid_->ForceRefresh();
+    // The card views follow the changed list: the card now in the current row,
+    // or nothing, never a card that is gone.
+    showSelectedCard();
 }
 
 bool lern_hauptfenster::hasSelectedRows() const {

@@ -70,4 +70,17 @@ inline constexpr int kStatsRecent = 10050;
 inline constexpr int kHelp = 10018;
 inline constexpr int kAbout = 10019;
 
+// Keyboard shortcuts: ids of their own, each runs one command above when
+// that command is enabled.
+inline constexpr int kShortcutFirst = 10300;
+inline constexpr int kShortcutSave = 10300;
+inline constexpr int kShortcutOpen = 10301;
+inline constexpr int kShortcutExit = 10302;
+inline constexpr int kShortcutHelp = 10303;
+inline constexpr int kShortcutCut = 10304;
+inline constexpr int kShortcutCopy = 10305;
+inline constexpr int kShortcutPaste = 10306;
+inline constexpr int kShortcutDelete = 10307;
+inline constexpr int kShortcutLast = 10307;
+
 } // namespace vokabrix::app::ids

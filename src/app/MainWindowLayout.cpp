@@ -8,13 +8,30 @@
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 namespace vokabrix::app {
 namespace {
+
+// Pixels a card view moves per line of a scroll wheel's turn.
+constexpr int kWheelLinePixels = 20;
 
 wxScrolledWindow* newSideScroll(wxWindow* parent, wxWindowID id) {
     auto* scroll = new wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize,
                                         wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
+    // One pixel per scroll unit keeps dragging smooth; the wheel moves by lines.
     scroll->SetScrollRate(1, 1);
+    scroll->Bind(wxEVT_MOUSEWHEEL, [scroll](wxMouseEvent& event) {
+        const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
+        const int pixels =
+            -event.GetWheelRotation() * event.GetLinesPerAction() * kWheelLinePixels / delta;
+        int x = 0, y = 0;
+        scroll->GetViewStart(&x, &y);
+        if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL)
+            scroll->Scroll(std::max(0, x - pixels), y);
+        else
+            scroll->Scroll(x, std::max(0, y + pixels));
+    });
     scroll->SetSizer(new wxBoxSizer(wxHORIZONTAL));
     return scroll;
 }

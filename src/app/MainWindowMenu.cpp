@@ -1,6 +1,5 @@
 #include "app/CardEntryOptions.h"
 #include "app/MainWindow.h"
-#include "app/MenuRules.h"
 #include "gui/Paths.h"
 
 #include <wx/filename.h>
@@ -177,15 +176,7 @@ void lern_hauptfenster::onUpdateUI(wxUpdateUIEvent& event) {
     default:
         break;
     }
-    const EnableRule rule = enableRuleOf(id);
-    MenuState state;
-    state.loaded = loaded_;
-    state.cards = !kartei_.empty();
-    if (rule == EnableRule::NeedsRows || rule == EnableRule::NeedsRowsAndCards ||
-        rule == EnableRule::NeedsRowsCardsClipboard)
-        state.rows = hasSelectedRows();
-    state.clipboard = !kartei_.clipboard().empty();
-    event.Enable(isEnabled(rule, state));
+    event.Enable(commandEnabled(id));
 }
 
 } // namespace vokabrix::app

@@ -3,6 +3,7 @@
 #include "common/AtomicFile.h"
 #include "display/CardText.h"
 #include "display/CardViewIds.h"
+#include "display/MissingMedia.h"
 #include "display/TextScroll.h"
 #include "editing/PictureFiles.h"
 #include "editing/imagezoomer.h"
@@ -94,6 +95,11 @@ void karteanschauen_neu::createControls() {
 
     soundPlayer_ = cardSound().createPlayer(this, kSoundPlayer, wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     sizer->Add(soundPlayer_->window(), wxSizerFlags(0).Expand().Border(wxALL, 5));
+    missingSound_ = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    missingSound_->SetBackgroundColour(wxColour(200, 200, 200));
+    missingSound_->SetForegroundColour(wxColour(60, 60, 60));
+    missingSound_->Hide();
+    sizer->Add(missingSound_, wxSizerFlags(0).Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, 5));
 
     SetSizer(sizer);
     textView_->Bind(wxEVT_UPDATE_UI, &karteanschauen_neu::onTextUpdateUI, this);
@@ -159,20 +165,30 @@ void karteanschauen_neu::showPicture(const std::string& picture, const std::stri
     if (!picture.empty()) {
         const wxString path = mediaFile(folder, picture);
         wxImage image;
-        wxString readError;
-        if (!editing::loadPicture(path, image, &readError))
-            gui::prompter().error(readError.empty() ? editing::pictureLoadError(path) : readError);
-        pictureView_->showBitmap(image.IsOk() ? wxBitmap(image) : wxBitmap());
+        if (!wxFileName::Exists(path)) {
+            reportMissing(path);
+            pictureView_->showBitmap(missingPlaceholder(path));
+        } else {
+            wxString readError;
+            if (!editing::loadPicture(path, image, &readError))
+                gui::prompter().error(readError.empty() ? editing::pictureLoadError(path) : readError);
+            pictureView_->showBitmap(image.IsOk() ? wxBitmap(image) : wxBitmap());
+        }
     }
     if (!meta.empty()) {
-        std::string readError;
-        const auto drawing =
-            metafile::Metafile::fromFile(gui::pathFromWx(mediaFile(folder, meta)), &readError);
-        if (!readError.empty())
-            gui::prompter().error(wxString::FromUTF8(readError));
-        else if (!drawing.isValid())
-            gui::prompter().error("Fehlerhafte Metadatei!");
-        pictureView_->showMetafile(drawing);
+        const wxString path = mediaFile(folder, meta);
+        if (!wxFileName::Exists(path)) {
+            reportMissing(path);
+            pictureView_->showBitmap(missingPlaceholder(path));
+        } else {
+            std::string readError;
+            const auto drawing = metafile::Metafile::fromFile(gui::pathFromWx(path), &readError);
+            if (!readError.empty())
+                gui::prompter().error(wxString::FromUTF8(readError));
+            else if (!drawing.isValid())
+                gui::prompter().error("Fehlerhafte Metadatei!");
+            pictureView_->showMetafile(drawing);
+        }
     }
     hasPicture = !picture.empty() || !meta.empty();
     if (!hasPicture) {
@@ -193,6 +209,14 @@ void karteanschauen_neu::showText(const Karte& card, int side, const std::string
     }
     hasText = true;
     const wxString path = mediaFile(folder, text);
+    if (!wxFileName::Exists(path)) {
+        reportMissing(path);
+        textView_->SetValue(missingText(path));
+        textView_->SetStyle(0, textView_->GetLastPosition(),
+                            wxTextAttr(wxColour(60, 60, 60), wxColour(200, 200, 200)));
+        scrollTarget_ = 0;
+        return;
+    }
     wxString loaded, error;
     if (readCardText(path, loaded, error))
         textView_->SetValue(loaded);
@@ -253,9 +277,23 @@ void karteanschauen_neu::fillTable(const Karte& card, int side) {
 }
 
 void karteanschauen_neu::playSound(const std::string& sound, const wxString& folder) {
+    soundPlayer_->window()->Enable();
+    soundPlayer_->window()->UnsetToolTip();
+    missingSound_->Hide();
     if (sound.empty())
         return;
     const wxString path = mediaFile(folder, sound);
+    if (!wxFileName::Exists(path)) {
+        // Nothing to play: the player stays disabled, the path shows below it.
+        soundPlayer_->stopPlayback();
+        soundPlayer_->window()->Disable();
+        soundPlayer_->window()->SetToolTip(missingText(path));
+        missingSound_->SetLabel(missingText(path));
+        missingSound_->Show();
+        Layout();
+        reportMissing(path);
+        return;
+    }
     wxString extension;
     wxFileName::SplitPath(path, nullptr, nullptr, &extension);
     if (extension == "mp3" || extension == "MP3") {

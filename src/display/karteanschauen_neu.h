@@ -49,6 +49,8 @@ public:
     // Read and written by the learning runs for typed answers.
     wxTextCtrl* answerField() const { return answerField_; }
     wxWindow* soundPlayer() const { return soundPlayer_->window(); }
+    // The path of a missing sound, shown below the disabled player.
+    wxStaticText* missingSound() const { return missingSound_; }
     // Character position of textView to keep near the top; 0 = none.
     int scrollTarget() const { return scrollTarget_; }
     // True until the shown text has been brought to its first gap and checked.
@@ -73,6 +75,7 @@ private:
     wxGrid* table_ = nullptr;
     wxTextCtrl* answerField_ = nullptr;
     std::unique_ptr<CardSoundPlayer> soundPlayer_;
+    wxStaticText* missingSound_ = nullptr;
     int scrollTarget_ = 0;
     enum class ScrollStep { Scroll, Check, Done };
     ScrollStep scrollStep_ = ScrollStep::Done; // bringing scrollTarget_ near the top

@@ -11,7 +11,8 @@
 namespace vokabrix::statistics {
 
 struct CardFileOverview {
-    std::vector<wxString> names;                   // file names without folder and extension
+    std::vector<wxString> names; // file names without folder and extension; with the folder
+                                 // in brackets where two files share a name
     std::vector<std::vector<std::int32_t>> counts; // their five due counts
 };
 

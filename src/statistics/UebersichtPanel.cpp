@@ -17,6 +17,8 @@ UebersichtPanel::UebersichtPanel(wxWindow* parent, wxWindowID id, const wxPoint&
 
 void UebersichtPanel::setData(const std::vector<wxString>& names,
                               const std::vector<std::vector<std::int32_t>>& counts) {
+    if (emptyView_)
+        GetSizer()->Detach(emptyView_);
     GetSizer()->Clear(true);
     bars_.clear();
     const std::size_t rows = std::min(names.size(), counts.size());
@@ -28,10 +30,36 @@ void UebersichtPanel::setData(const std::vector<wxString>& names,
         auto* bar = new StatistikQuerbalken(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                             wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
         bar->setData(counts[i]);
+        if (counts[i].size() >= 5)
+            bar->SetToolTip(wxString::Format(
+                wxString::FromUTF8("fällig: %d, in 24 Stunden: %d, in 14 Tagen: %d, "
+                                   "später: %d, nie abgefragt: %d"),
+                counts[i][0], counts[i][1], counts[i][2], counts[i][3], counts[i][4]));
         row->Add(bar, wxSizerFlags(1).Expand().Border(wxALL, 5));
         bars_.push_back(bar);
     }
+    showEmptyView();
     Layout();
+}
+
+void UebersichtPanel::setEmptyView(wxWindow* view) {
+    if (emptyView_)
+        GetSizer()->Detach(emptyView_);
+    emptyView_ = view;
+    showEmptyView();
+    Layout();
+}
+
+void UebersichtPanel::showEmptyView() {
+    if (!emptyView_)
+        return;
+    const bool empty = bars_.empty();
+    if (empty && !GetSizer()->GetItem(emptyView_)) {
+        GetSizer()->AddStretchSpacer(1);
+        GetSizer()->Add(emptyView_, wxSizerFlags(0).Center().Border(wxALL, 10));
+        GetSizer()->AddStretchSpacer(1);
+    }
+    emptyView_->Show(empty);
 }
 
 } // namespace vokabrix::statistics

@@ -23,11 +23,18 @@ public:
     void setData(const std::vector<wxString>& names,
                  const std::vector<std::vector<std::int32_t>>& counts);
 
+    // A window shown in place of the rows while there are none (not owned by
+    // the rows; a child of this panel).
+    void setEmptyView(wxWindow* view);
+
     std::size_t rowCount() const { return bars_.size(); }
     StatistikQuerbalken* bar(std::size_t row) const { return bars_.at(row); }
 
 private:
+    void showEmptyView();
+
     std::vector<StatistikQuerbalken*> bars_;
+    wxWindow* emptyView_ = nullptr;
 };
 
 } // namespace vokabrix::statistics

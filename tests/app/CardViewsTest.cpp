@@ -48,6 +48,30 @@ TEST_F(CardViewsTest, ChosenRowShowsBothSidesAndSizesTheScrollWindows) {
     ASSERT_TRUE(waitFor([&] { return front().heading()->GetLabel() == "Kopf 1"; }));
 }
 
+TEST_F(CardViewsTest, TheScrollWheelMovesTheCardViewByLines) {
+    openTwoCards();
+    window().grid()->SetGridCursor(1, 0); // the card with a 900 x 700 front layout
+    ASSERT_TRUE(waitFor([&] { return front().heading()->GetLabel() == "Kopf 2"; }));
+    auto* scroll = wxDynamicCast(front().GetParent(), wxScrolledWindow);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_LT(scroll->GetClientSize().y + 60, scroll->GetVirtualSize().y);
+    scroll->Scroll(0, 0);
+
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120; // one notch down
+    wheel.m_wheelDelta = 120;
+    wheel.m_linesPerAction = 3;
+    wheel.SetEventObject(scroll);
+    scroll->ProcessWindowEvent(wheel);
+    int x = -1, y = -1;
+    scroll->GetViewStart(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 60) << "three lines of 20 pixels, not three pixels";
+    int rateX = 0, rateY = 0;
+    scroll->GetScrollPixelsPerUnit(&rateX, &rateY);
+    EXPECT_EQ(rateY, 1) << "dragging still moves by single pixels";
+}
+
 TEST_F(CardViewsTest, NothingIsShownWithoutACardFile) {
     window().grid()->SetGridCursor(2, 0);
     processEvents();

@@ -26,13 +26,20 @@ public:
     ~RecordingRunner() override { setProcessRunner(nullptr); }
     ProcessResult run(const std::vector<std::string>& argv,
                       const ProcessOptions& options) override {
-        calls.push_back(argv);
-        waited.push_back(options.wait);
         ProcessResult r;
         r.started = true;
         r.exitCode = 0;
+        if (!argv.empty() && argv[0] == "xdg-mime") {
+            queries.push_back(argv);
+            r.output = pdfViewer;
+            return r;
+        }
+        calls.push_back(argv);
+        waited.push_back(options.wait);
         return r;
     }
+    std::string pdfViewer = "viewer.desktop\n"; // what the desktop names for PDF files
+    std::vector<std::vector<std::string>> queries;
     std::vector<std::vector<std::string>> calls;
     std::vector<bool> waited;
 };
@@ -117,6 +124,17 @@ TEST_F(WindowCommandsTest, HelpOpensTheGuideWithTheDesktopViewerWithoutAShell) {
     EXPECT_FALSE(runner.waited[0]);
     ASSERT_EQ(prompter_.texts_of("message").size(), 1u);
     EXPECT_EQ(prompter_.calls[0].caption, "Message");
+}
+
+TEST_F(WindowCommandsTest, HelpWithoutAPdfViewerSaysSoAndNamesTheGuide) {
+    RecordingRunner runner;
+    runner.pdfViewer = "";
+    command(ids::kHelp);
+    EXPECT_TRUE(runner.calls.empty()) << "nothing is started";
+    const auto texts = prompter_.texts_of("message");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_TRUE(texts[0].Contains("kein Programm zum Anzeigen von PDF-Dateien"));
+    EXPECT_TRUE(texts[0].EndsWith("/doc.pdf"));
 }
 
 TEST_F(WindowCommandsTest, AboutNamesTheProgramAndItsVersion) {

@@ -11,6 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+
 namespace vokabrix::display::test {
 namespace {
 
@@ -339,7 +341,9 @@ TEST_F(CardViewTest, ReportsDamagedMediaAndShowsTheCardAnyway) {
     Karte card;
     card.bildVorne = "bitmaps/kaputt.png";
     card.metaVorne = "metafiles/kaputt.emf";
-    card.textVorne = "texte/fehlt.txt";
+    // A folder where the text file should be: there, but not readable as a file.
+    std::filesystem::create_directories(folder + "/texte/ordner.txt");
+    card.textVorne = "texte/ordner.txt";
     card.frage = {"Frage"};
     show(card, 0);
 
@@ -347,7 +351,7 @@ TEST_F(CardViewTest, ReportsDamagedMediaAndShowsTheCardAnyway) {
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_TRUE(errors[0].Contains("kaputt.png"));
     EXPECT_EQ(errors[1], "Fehlerhafte Metadatei!");
-    EXPECT_TRUE(errors[2].Contains("fehlt.txt"));
+    EXPECT_TRUE(errors[2].Contains("ordner.txt"));
     // The invalid metafile is what the picture view holds; it draws white.
     EXPECT_TRUE(view->pictureView()->display()->hasMetafile);
     EXPECT_FALSE(view->pictureView()->display()->metafile.isValid());
@@ -356,8 +360,56 @@ TEST_F(CardViewTest, ReportsDamagedMediaAndShowsTheCardAnyway) {
     EXPECT_EQ(view->table()->GetCellValue(0, 0), "Frage");
 }
 
+TEST_F(CardViewTest, MissingMediaShowGreyPlaceholdersAndAreReportedOncePerPath) {
+    Karte card;
+    card.bildVorne = "bitmaps/weg.png";
+    card.textHinten = "texte/weg.txt";
+    card.soundVorne = "klaenge/weg.mp3";
+    card.frage = {"Frage"};
+    show(card, 0);
+    show(card, 0); // a second click on the same card
+
+    auto errors = prompter.texts_of("error");
+    ASSERT_EQ(errors.size(), 2u) << "one message per missing file";
+    EXPECT_EQ(errors[0], wxString::FromUTF8("Die Datei \"") + wxString::FromUTF8(folder) +
+                             "/bitmaps/weg.png\" fehlt.");
+    EXPECT_TRUE(errors[1].Contains("klaenge/weg.mp3"));
+    EXPECT_TRUE(errors[1].EndsWith("fehlt."));
+
+    // The picture is a grey placeholder.
+    const auto* display = view->pictureView()->display();
+    ASSERT_TRUE(display->hasBitmap);
+    const wxImage placeholder = display->bitmap.ConvertToImage();
+    EXPECT_EQ(
+        wxColour(placeholder.GetRed(3, 3), placeholder.GetGreen(3, 3), placeholder.GetBlue(3, 3)),
+        wxColour(200, 200, 200));
+    // Nothing can play: the player is disabled, the path stands below it.
+    EXPECT_FALSE(view->soundPlayer()->IsEnabled());
+    EXPECT_TRUE(view->missingSound()->IsShown());
+    EXPECT_TRUE(view->missingSound()->GetLabel().Contains("klaenge/weg.mp3"));
+    for (const auto& call : sound.log.calls)
+        EXPECT_NE(call, "play");
+
+    show(card, 1);
+    errors = prompter.texts_of("error");
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_TRUE(errors[2].Contains("texte/weg.txt"));
+    EXPECT_TRUE(view->textView()->IsShown());
+    EXPECT_TRUE(view->textView()->GetValue().StartsWith("Datei fehlt:"));
+    EXPECT_TRUE(view->textView()->GetValue().Contains("texte/weg.txt"));
+
+    // Once the sound is there, the player works again.
+    writeMedia("klaenge/weg.mp3", "mp3");
+    show(card, 0);
+    EXPECT_TRUE(view->soundPlayer()->IsEnabled());
+    EXPECT_FALSE(view->missingSound()->IsShown());
+    EXPECT_EQ(prompter.texts_of("error").size(), 3u);
+}
+
 TEST_F(CardViewTest, StartsTheSideSound) {
     writeMedia("klaenge/1sound1.mp3", "mp3");
+    writeMedia("klaenge/1sound1.Mp3", "mp3");
+    writeMedia("klaenge/1sound1.wav", "RIFF");
     struct Case {
         const char* name;
         std::string sound;

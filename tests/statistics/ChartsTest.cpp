@@ -166,6 +166,46 @@ TEST_F(ChartsTest, OverviewPanelHasOneEqualRowPerCardFile) {
     EXPECT_EQ(panel->GetChildren().size(), 0u);
 }
 
+TEST_F(ChartsTest, OverviewBarsShowTheirCountsAsNumbers) {
+    auto* panel = new statistics::UebersichtPanel(frame_);
+    panel->setData({"A"}, {{3, 0, 0, 0, 12}});
+    auto* bar = panel->bar(0);
+    EXPECT_EQ(bar->GetToolTipText(),
+              wxString::FromUTF8("fällig: 3, in 24 Stunden: 0, in 14 Tagen: 0, später: 0, "
+                                 "nie abgefragt: 12"));
+    // The numbers stand in their segments: dark pixels in the red and the grey part.
+    const wxImage img = render(*bar, 300, 30);
+    int darkInRed = 0, darkInGrey = 0;
+    for (int y = 1; y < 29; ++y) {
+        for (int x = 2; x < 58; ++x)
+            darkInRed += img.GetGreen(x, y) < 60 && img.GetRed(x, y) < 100;
+        for (int x = 62; x < 298; ++x)
+            darkInGrey += img.GetGreen(x, y) < 100 && img.GetRed(x, y) < 100;
+    }
+    EXPECT_GT(darkInRed, 5) << "the 3";
+    EXPECT_GT(darkInGrey, 5) << "the 12";
+}
+
+TEST(RecentOverviewTest, CardFilesOfTheSameNameAreToldApartByTheirFolders) {
+    std::string pattern = (fs::temp_directory_path() / "vokabrix-stat-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    Kartei k;
+    k.addCard(CardBuilder().name("1"));
+    for (const char* sub : {"a", "b"}) {
+        fs::create_directories(dir / sub);
+        ASSERT_TRUE(k.save((dir / sub / "Vokabeln.lrn").string()));
+    }
+    ASSERT_TRUE(k.save((dir / "Einzeln.lrn").string()));
+    const auto overview = statistics::collectOverview(
+        {wxString((dir / "a" / "Vokabeln.lrn").string()), wxString((dir / "Einzeln.lrn").string()),
+         wxString((dir / "b" / "Vokabeln.lrn").string())});
+    EXPECT_EQ(overview.names,
+              (std::vector<wxString>{"Vokabeln (" + wxString((dir / "a").string()) + ")", "Einzeln",
+                                     "Vokabeln (" + wxString((dir / "b").string()) + ")"}));
+    fs::remove_all(dir);
+}
+
 TEST(RecentOverviewTest, ReadsExistingCardFilesInListOrderAndSkipsTheRest) {
     std::string pattern = (fs::temp_directory_path() / "vokabrix-stat-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

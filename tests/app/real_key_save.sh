@@ -1,0 +1,61 @@
+#!/bin/bash
+# One real key press: Ctrl+S typed on an X server with a window manager saves
+# the open card file. Waits for states (window, focus, backup file), never for
+# a fixed time. Usage: real_key_save.sh <vokabrix> <card file to copy>
+set -u
+program=$1
+cardfile=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Waits up to 20 s for a command to succeed.
+waitfor() {
+  for _ in $(seq 200); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "timed out: $*" >&2
+  return 1
+}
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+waitfor test -s "$work/display" || exit 1
+export DISPLAY=":$(head -1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+waitfor xprop -root _NET_SUPPORTING_WM_CHECK || exit 1
+waitfor sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || exit 1
+
+mkdir -p "$work/k" "$work/config" "$work/start"
+cp "$cardfile" "$work/k/k.lrn"
+cd "$work/start"
+XDG_CONFIG_HOME="$work/config" LANG=C "$program" "$work/k/k.lrn" >"$work/app.log" 2>&1 &
+pids+=($!)
+
+window=$(xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
+[ -n "$window" ] || { echo "no window" >&2; exit 1; }
+xdotool windowactivate --sync "$window" || exit 1
+waitfor sh -c "[ \"\$(xdotool getactivewindow)\" = \"$window\" ]" || exit 1
+
+# "Speichern" leaves the backup copy beside the card file.
+# A key sent while the toolkit is still settling its focus can be lost: press
+# again (a second save is harmless) before calling it a failure.
+saved=1
+for _ in 1 2 3; do
+  xdotool key --clearmodifiers ctrl+s
+  if waitfor test -e "$work/k/k.lrn.bak"; then saved=0; break; fi
+done
+if [ "$saved" -ne 0 ]; then
+  echo "Ctrl+S did not save" >&2
+  cat "$work/app.log" >&2
+  exit 1
+fi
+echo "saved by Ctrl+S"
