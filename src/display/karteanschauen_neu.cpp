@@ -171,7 +171,8 @@ void karteanschauen_neu::showPicture(const std::string& picture, const std::stri
         } else {
             wxString readError;
             if (!editing::loadPicture(path, image, &readError))
-                gui::prompter().error(readError.empty() ? editing::pictureLoadError(path) : readError);
+                gui::prompter().error(readError.empty() ? editing::pictureLoadError(path)
+                                                        : readError);
             pictureView_->showBitmap(image.IsOk() ? wxBitmap(image) : wxBitmap());
         }
     }
@@ -218,10 +219,14 @@ void karteanschauen_neu::showText(const Karte& card, int side, const std::string
         return;
     }
     wxString loaded, error;
-    if (readCardText(path, loaded, error))
+    // Cards of one cloze text share their text file: setting the same value
+    // again would keep the previous card's marks, so the text goes first.
+    if (readCardText(path, loaded, error)) {
+        textView_->Clear();
         textView_->SetValue(loaded);
-    else
+    } else {
         gui::prompter().error(error);
+    }
 
     // Front: the gap is cyan on cyan (invisible); back: black on cyan.
     const wxTextAttr gap(side == 0 ? kGapColour : *wxBLACK, kGapColour);

@@ -87,7 +87,11 @@ TEST_F(BrowseCommandTest, SizesTheDialogFromBothLayouts) {
 
 TEST_F(BrowseCommandTest, EditThatIsCancelledShowsTheSameCardAgain) {
     openCards({{"A", "a", "1"}, {"B", "b", "2"}});
-    driver_.then(browse(ids::kEdit)).then(browse(ids::kNext)).then(browse(wxID_OK));
+    const auto cancelEntry = [](wxDialog& entry) { entry.EndModal(wxID_CANCEL); };
+    driver_.then(browse(ids::kEdit))
+        .then(cancelEntry)
+        .then(browse(ids::kNext))
+        .then(browse(wxID_OK));
     command(app::ids::kBrowse);
     EXPECT_TRUE(driver_.finished());
     EXPECT_EQ(driver_.unexpected, 0);

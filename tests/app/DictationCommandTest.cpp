@@ -148,7 +148,14 @@ TEST_F(DictationCommandTest, TwoRecordedSentencesBecomeTwoCardsWithTheirSounds) 
     // The learner's side: the front hides the sentence and plays its recording.
     window().grid()->SetGridCursor(1, 0);
     display::karteanschauen_neu& front = *window().frontView();
-    ASSERT_TRUE(waitFor([&] { return front.textView()->GetValue() == kText; }));
+    // The views follow the grid cursor once the toolkit is idle; both cards
+    // share the text, so wait for the second card's marking.
+    const auto hidden = [&](long pos) {
+        wxTextAttr style;
+        return front.textView()->GetStyle(pos, style) && style.HasBackgroundColour() &&
+               style.GetTextColour() == style.GetBackgroundColour();
+    };
+    ASSERT_TRUE(waitFor([&] { return front.textView()->GetValue() == kText && !hidden(2); }));
     for (long pos : {6L, 10L, 17L}) {
         wxTextAttr style;
         ASSERT_TRUE(front.textView()->GetStyle(pos, style));

@@ -386,8 +386,10 @@ TEST_F(LearningCommandsTest, CancelledEditShowsTheFrontAgainInTheSameDialog) {
             answer(id)(dialog);
         };
     };
-    driver_.then(front(front_dialog::kEdit)).then(front(front_dialog::kTurn));
-    driver_.then(answer(back_dialog::kEdit));
+    // The card entry dialog opens for the edit and is cancelled.
+    const auto cancelEntry = [](wxDialog& entry) { entry.EndModal(wxID_CANCEL); };
+    driver_.then(front(front_dialog::kEdit)).then(cancelEntry).then(front(front_dialog::kTurn));
+    driver_.then(answer(back_dialog::kEdit)).then(cancelEntry);
     driver_.then(front(front_dialog::kTurn)).then(answer(back_dialog::kKnownEnd));
     command(app::ids::kLearnTime);
     EXPECT_TRUE(driver_.finished());

@@ -2,6 +2,8 @@
 
 #include "MainWindowFixture.h"
 
+#include <wx/image.h>
+
 #include "export/ZipArchive.h"
 #include "export/ZipWizzard.h"
 #include "model/Kartei.h"
@@ -39,7 +41,10 @@ protected:
         fs::create_directories(folder / "bitmaps");
         for (const char* sub : {"metafiles", "texte", "klaenge"})
             fs::create_directories(folder / sub);
-        std::ofstream(folder / "bitmaps" / (card + "bild1.png")) << "png " << card;
+        // A real picture: opening the card file shows the card in the views.
+        wxImage picture(1 + std::stoi(card), 1);
+        EXPECT_TRUE(
+            picture.SaveFile(wx(folder / "bitmaps" / (card + "bild1.png")), wxBITMAP_TYPE_PNG));
         EXPECT_TRUE(kartei.save((folder / name).string()));
         return folder / name;
     }
@@ -99,7 +104,8 @@ TEST_F(ZipCommandsTest, ZipSaveSavesFirstThenPacksAndTellsWhenDone) {
     Kartei unpacked;
     ASSERT_TRUE(unpacked.load((root_ / "ausgepackt/own.lrn").string()));
     EXPECT_EQ(unpacked.size(), 2u) << "the archive holds the saved card file";
-    EXPECT_EQ(readFile(root_ / "ausgepackt/bitmaps/1bild1.png"), "png 1");
+    EXPECT_EQ(readFile(root_ / "ausgepackt/bitmaps/1bild1.png"),
+              readFile(root_ / "own/bitmaps/1bild1.png"));
 }
 
 TEST_F(ZipCommandsTest, ZipSaveCancelledStillSaves) {
@@ -120,7 +126,8 @@ TEST_F(ZipCommandsTest, ZipOpenFindsTheCardFileAtTheTopWithoutAsking) {
 
     EXPECT_EQ(window().currentPath(), wx(root_ / "ziel/vok.lrn"));
     EXPECT_EQ(cardNames(), std::vector<std::string>{"7"});
-    EXPECT_EQ(readFile(root_ / "ziel/bitmaps/7bild1.png"), "png 7");
+    EXPECT_EQ(readFile(root_ / "ziel/bitmaps/7bild1.png"),
+              readFile(root_ / "quelle/bitmaps/7bild1.png"));
     EXPECT_TRUE(prompter_.texts_of("file").empty());
     EXPECT_TRUE(prompter_.texts_of("error").empty());
 }
@@ -177,7 +184,8 @@ TEST_F(ZipCommandsTest, ZipMergeAddsTheCardsAndMarksTheChange) {
     EXPECT_EQ(prompter_.texts_of("file"),
               std::vector<wxString>{L"Wählen Sie eine Zipdatei zum dazuladen:"});
     EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "x7"}));
-    EXPECT_EQ(readFile(root_ / "own/x/bitmaps/7bild1.png"), "png 7");
+    EXPECT_EQ(readFile(root_ / "own/x/bitmaps/7bild1.png"),
+              readFile(root_ / "quelle/bitmaps/7bild1.png"));
     EXPECT_TRUE(window().modified()) << "merged cards are only in memory";
     EXPECT_TRUE(prompter_.texts_of("error").empty());
 }
