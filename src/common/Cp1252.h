@@ -24,4 +24,8 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // cannot hold.
 std::optional<std::string> utf8ToCp1252(std::string_view text);
 
+// Text as the card files' texts store it: every line end (LF, CR LF or a lone
+// CR) becomes CR LF.
+std::string toCrLf(std::string_view text);
+
 } // namespace vokabrix

@@ -1,6 +1,7 @@
 #include "editing/textloader.h"
 
 #include "common/AtomicFile.h"
+#include "common/Cp1252.h"
 #include "editing/TextLoaderIds.h"
 #include "editing/core/CardTextFile.h"
 #include "gui/Encoding.h"
@@ -73,7 +74,7 @@ wxString textloader::text() const {
 }
 
 std::string textloader::fileBytes() const {
-    return withCrLf(gui::toCp1252(text()));
+    return toCrLf(gui::toCp1252(text()));
 }
 
 bool textloader::saveText(const wxString& path) {

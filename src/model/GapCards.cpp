@@ -1,6 +1,7 @@
 #include "model/GapCards.h"
 
 #include "common/AtomicFile.h"
+#include "common/Cp1252.h"
 
 #include <utility>
 
@@ -55,24 +56,6 @@ std::vector<Karte> dictationCards(const std::string& textPath, const std::vector
         cards.push_back(std::move(card));
     }
     return cards;
-}
-
-std::string toCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            out += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 bool writeCardText(const std::string& path, std::string_view cp1252Text) {

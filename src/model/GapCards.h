@@ -34,8 +34,6 @@ std::vector<Karte> dictationCards(const std::string& textPath, const std::vector
                                   const std::vector<std::string>& soundFiles,
                                   std::int32_t& nextNumber);
 
-// Card text as stored: line ends become CR LF (existing CR LF stays).
-std::string toCrLf(std::string_view text);
 // Writes Windows-1252 text with CR LF line ends through the atomic writer.
 bool writeCardText(const std::string& path, std::string_view cp1252Text);
 

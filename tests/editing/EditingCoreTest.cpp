@@ -2,6 +2,7 @@
 // cannot hold, and the LaTeX rendering with a scripted process runner.
 
 #include "common/AtomicFile.h"
+#include "common/Cp1252.h"
 #include "editing/core/CardTextFile.h"
 #include "editing/core/FormatTags.h"
 #include "editing/core/LatexLog.h"
@@ -50,7 +51,7 @@ TEST(CardTextFile, LineEndsBecomeCrLf) {
         {"\xE4\xF6\xFC\n", "\xE4\xF6\xFC\r\n"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(withCrLf(in), out) << in;
+        EXPECT_EQ(toCrLf(in), out) << in;
 }
 
 TEST(CardTextFile, ReadsRegularFilesAndRefusesEverythingElse) {

@@ -1,5 +1,7 @@
 #include "model/GapCards.h"
 
+#include "common/Cp1252.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,15 +1,12 @@
 #pragma once
 
-// The bytes of a card side's text file, and reading a text file the user chose.
+// Reading a text file the user chose for a card side.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vokabrix::editing {
-
-// Every line end (LF, CR LF or a lone CR) becomes CR LF.
-std::string withCrLf(std::string_view text);
 
 // Texts larger than this are refused: they are no card side.
 inline constexpr std::size_t kMaxTextFileSize = 16 * 1024 * 1024;

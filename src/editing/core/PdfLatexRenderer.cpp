@@ -73,7 +73,7 @@ LatexOutcome PdfLatexRenderer::render(const LatexJob& job) {
     if (!fs::exists(fs::symlink_status(frame, ec)) &&
         !writeFileAtomically(frame.string(), frame_, {false}))
         return failure("Die LaTeX-Vorlage default.tex konnte nicht geschrieben werden.");
-    if (!writeFileAtomically((folder / "temp.tex").string(), withCrLf(job.source), {false}))
+    if (!writeFileAtomically((folder / "temp.tex").string(), toCrLf(job.source), {false}))
         return failure("Die Datei temp.tex konnte nicht geschrieben werden.");
 
     const fs::path pdf = folder / "default.pdf";
