@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/SettingsFile.h"
+#include "gui/FirstShow.h"
 #include "gui/Paths.h"
 
 #include <wx/filefn.h>
@@ -37,9 +38,11 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
 
     buildOverview();
     SetSize(wxSize(600, 400));
+    Centre(); // centred at the size it opens with, not at the fitted one
     // Made at the start size: a welcome laid out in the narrow fitted window
     // would keep squeezed buttons until the first showing.
     createWelcome();
+    gui::allocateBeforeFirstShow(*this);
 }
 
 lern_hauptfenster::~lern_hauptfenster() {
