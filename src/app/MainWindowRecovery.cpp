@@ -3,6 +3,7 @@
 
 #include "app/FileCommandTexts.h"
 #include "app/MainWindow.h"
+#include "app/RecoverySnapshot.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
 #include "model/Messages.h"
@@ -38,8 +39,9 @@ void lern_hauptfenster::writeRecoveryCopy() {
         return;
     recoveryDue_ = false;
     lastRecovery_ = std::chrono::steady_clock::now();
-    // The snapshot is taken here; writing and syncing happen on the worker.
-    recovery_.write(gui::pathFromWx(currentPath_), kartei_.toBytes());
+    // The snapshot is taken here (a copy of the cards); making the file's bytes,
+    // writing and syncing happen on the worker.
+    recovery_.write(gui::pathFromWx(currentPath_), takeRecoverySnapshot(kartei_));
 }
 
 void lern_hauptfenster::discardRecoveryCopy() {

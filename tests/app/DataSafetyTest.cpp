@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/MainWindowIds.h"
+#include "app/RecoverySnapshot.h"
 #include "model/Kartei.h"
 #include "model/RecoveryCopy.h"
 
@@ -189,6 +190,30 @@ TEST_F(DataSafetyTest, ChangesKeepARecoveryCopyThatSavingRemoves) {
 
     EXPECT_TRUE(window().saveCardFile());
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// The snapshot is a copy taken at once; its bytes, made later on the worker,
+// are exactly what the card file held then, whatever changed since.
+TEST(RecoverySnapshot, MakesTheBytesOfTheStateItWasTakenFrom) {
+    Kartei kartei;
+    kartei.loadFromBytes(readFile(fs::path(VOKABRIX_TEST_DATA) / "sample.lrn"));
+    for (int i = 0; i < 3; ++i)
+        kartei.addCard(CardBuilder()
+                           .name("Karte " + std::to_string(i))
+                           .heading("Stra\xdf"
+                                    "e")
+                           .answer(1'700'000'000'000 + i, 100));
+    kartei.box().paket = {0, 2};
+    const std::string then = kartei.toBytes();
+    const auto snapshot = app::takeRecoverySnapshot(kartei);
+
+    kartei.cardAt(0)->recordAnswer(true, 1'700'000'100'000);
+    kartei.addCard(CardBuilder().name("neu"));
+    kartei.setRandomOrder(!kartei.randomOrder());
+    kartei.box().durchgang = 7;
+    ASSERT_NE(kartei.toBytes(), then);
+    EXPECT_EQ(snapshot(), then);
+    EXPECT_EQ(snapshot(), then) << "the snapshot can be written again";
 }
 
 TEST_F(DataSafetyTest, ClosingWithoutSavingRemovesTheRecoveryCopy) {
