@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -158,7 +159,12 @@ void SoundLoader::startEncoding(const wxString& from, const TempName& to, bool r
     job_ = job;
     // The encoder is made here: the one in use when the command was given.
     std::thread([job, encoder = std::shared_ptr<Mp3Encoder>(makeMp3Encoder()), this] {
-        EncodeResult result = encoder->encodeWav(job->fromPath, job->toPath);
+        EncodeResult result;
+        try {
+            result = encoder->encodeWav(job->fromPath, job->toPath);
+        } catch (const std::exception& e) {
+            result = {false, e.what()};
+        }
         bool abandoned = false;
         {
             std::lock_guard lock(job->mutex);
