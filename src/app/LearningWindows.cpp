@@ -5,10 +5,7 @@
 #include "learning/LearningTexts.h"
 
 #include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/utils.h>
-
-#include <thread>
 
 namespace vokabrix::app {
 
@@ -24,19 +21,6 @@ bool WindowLearningHost::allowPlugin(const std::string& plugin) {
     const bool allowed = gui::prompter().question(question, "Frage:", wxYES_NO, parent_) == wxYES;
     permissions_.remember(plugin, allowed);
     return allowed;
-}
-
-void waitKeepingWindowsAlive(const std::function<void()>& work) {
-    wxWindowDisabler disabled;
-    wxBusyCursor busy;
-    wxGUIEventLoop loop;
-    std::thread worker([&] {
-        work();
-        // Ends the loop from inside it, whenever it gets to run.
-        wxTheApp->CallAfter([&loop] { loop.ScheduleExit(); });
-    });
-    loop.Run();
-    worker.join();
 }
 
 ProcessResult NonFreezingProcessRunner::run(const std::vector<std::string>& argv,

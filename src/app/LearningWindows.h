@@ -4,6 +4,7 @@
 // through the prompter, and started programs are waited for on a worker thread
 // while the windows keep painting (they take no input meanwhile).
 
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "learning/LearningStep.h"
 #include "learning/PluginPermissions.h"
 
@@ -26,10 +27,7 @@ private:
     PluginPermissions& permissions_;
 };
 
-// Runs work on a worker thread and a nested event loop on this one until it is
-// done: windows repaint and timers tick, but every window is disabled so that no
-// command starts in between.
-void waitKeepingWindowsAlive(const std::function<void()>& work);
+using gui::waitKeepingWindowsAlive;
 
 // A runner that waits for its programs as waitKeepingWindowsAlive does.
 class NonFreezingProcessRunner : public ProcessRunner {

@@ -7,6 +7,7 @@
 
 #include "app/MainWindowIds.h"
 #include "app/RecentFileList.h"
+#include "app/RecoverySnapshot.h"
 #include "learning/PluginPermissions.h"
 #include "model/Kartei.h"
 #include "model/RecoveryCopy.h"
@@ -144,7 +145,9 @@ private:
     bool copyFolder(const wxString& from, const wxString& to);
     // The recovery copy (MainWindowRecovery.cpp).
     void writeRecoveryCopy();
-    void discardRecoveryCopy();
+    // cardFileStays: after a save, when the next snapshots come from the same
+    // cards; otherwise the memory kept for them is freed too.
+    void discardRecoveryCopy(bool cardFileStays = false);
     // Offers the recovery copy of path when it is newer; true when it was loaded.
     bool offerRecoveryCopy(const wxString& path);
 
@@ -203,6 +206,7 @@ private:
     private:
         std::function<void()> onTime_;
     };
+    RecoverySnapshots snapshots_;
     RecoveryCopy recovery_;
     CallbackTimer recoveryTimer_{[this] { writeRecoveryCopy(); }};
     bool recoveryDue_ = false;

@@ -312,7 +312,7 @@ bool lern_hauptfenster::saveCardFile() {
                                                   : wxString(messages::kSaveFailed));
         return false;
     }
-    discardRecoveryCopy();
+    discardRecoveryCopy(true);
     if (target != currentPath_) {
         currentPath_ = target;
         unreadable_ = false;

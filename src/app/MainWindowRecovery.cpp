@@ -3,6 +3,7 @@
 
 #include "app/FileCommandTexts.h"
 #include "app/MainWindow.h"
+#include "app/RecoverySnapshot.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
 #include "model/Messages.h"
@@ -38,15 +39,18 @@ void lern_hauptfenster::writeRecoveryCopy() {
         return;
     recoveryDue_ = false;
     lastRecovery_ = std::chrono::steady_clock::now();
-    // The snapshot is taken here; writing and syncing happen on the worker.
-    recovery_.write(gui::pathFromWx(currentPath_), kartei_.toBytes());
+    // The snapshot is taken here (a copy of the card file, see RecoverySnapshot.h);
+    // making the file's bytes, writing and syncing happen on the worker.
+    recovery_.write(gui::pathFromWx(currentPath_), snapshots_.take(kartei_));
 }
 
-void lern_hauptfenster::discardRecoveryCopy() {
+void lern_hauptfenster::discardRecoveryCopy(bool cardFileStays) {
     recoveryTimer_.Stop();
     recoveryDue_ = false;
     if (!currentPath_.empty())
         recovery_.discard(gui::pathFromWx(currentPath_));
+    if (!cardFileStays)
+        snapshots_.release();
 }
 
 bool lern_hauptfenster::offerRecoveryCopy(const wxString& path) {

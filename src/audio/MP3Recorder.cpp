@@ -5,6 +5,7 @@
 #include "audio/SoundCapture.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -40,6 +41,8 @@ MP3Recorder::MP3Recorder(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 }
 
 MP3Recorder::~MP3Recorder() {
+    // No event loop may run while the panel goes: the waits here block.
+    destroying_ = true;
     stopRecording();
     waitForEncoding();
 }
@@ -65,17 +68,24 @@ bool MP3Recorder::isEncoding() const {
 }
 
 void MP3Recorder::waitForEncoding() {
-    if (!encoding_)
+    if (!encoding_ || waiting_)
         return;
     if (!encoding_->done) {
-        wxBusyCursor busy;
-        encoding_->worker.join();
+        Encoding* job = encoding_.get();
+        if (destroying_) {
+            job->worker.join();
+        } else {
+            waiting_ = true;
+            gui::waitKeepingWindowsAlive([job] { job->worker.join(); });
+            waiting_ = false;
+        }
     }
     finishEncoding();
 }
 
 void MP3Recorder::finishEncoding() {
-    if (!encoding_ || !encoding_->done)
+    // While waitForEncoding waits, it takes the result itself.
+    if (!encoding_ || waiting_ || !encoding_->done)
         return;
     const std::unique_ptr<Encoding> job = std::move(encoding_);
     if (job->worker.joinable())

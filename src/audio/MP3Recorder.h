@@ -35,7 +35,8 @@ public:
     // True from stopRecording until the target file is written (or failed).
     bool isEncoding() const;
     // Waits until the last recording is encoded and its result reported, so
-    // that the target file can be used.
+    // that the target file can be used. The windows keep painting meanwhile but
+    // take no input.
     void waitForEncoding();
 
     void onStart(wxCommandEvent& event);
@@ -57,6 +58,8 @@ private:
     std::unique_ptr<Encoding> encoding_;
     wxString file_;
     wxString recordingTarget_;
+    bool waiting_ = false;
+    bool destroying_ = false;
 };
 
 } // namespace vokabrix::audio

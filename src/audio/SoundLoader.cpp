@@ -6,7 +6,9 @@
 #include "audio/WavPlayback.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
@@ -14,6 +16,12 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 namespace vokabrix::audio {
 namespace {
@@ -42,7 +50,51 @@ bool recordWithDialog(wxWindow* parent, const std::string& wavPath) {
     return dialog.ShowModal() == wxID_OK && dialog.hasRecording();
 }
 
+wxString recordingKeptMessage(const std::string& error, const wxString& wav) {
+    return kMsgEncodeFailed + wxString::FromUTF8(error) + kMsgRecordingKept + wav;
+}
+
 } // namespace
+
+// One encoding, shared with its worker thread so that it can outlive the panel.
+// The paths are fixed before the worker starts; the rest is under the mutex.
+struct SoundLoader::Job {
+    wxString from;          // the WAV file encoded
+    TempName to;            // the temporary MP3 and its placeholder
+    bool recording = false; // from is the panel's recording (a temporary file)
+    std::string fromPath, toPath, placeholderPath;
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false; // nobody takes the result: the worker cleans up
+    EncodeResult result;
+
+    bool isDone() {
+        std::lock_guard lock(mutex);
+        return done;
+    }
+    void waitDone() {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+    // What nobody took is removed; a recording that could not be encoded stays
+    // and is reported (on the window's thread).
+    void cleanUpAbandoned() {
+        std::remove(toPath.c_str());
+        std::remove(placeholderPath.c_str());
+        if (!recording)
+            return;
+        if (result.ok) {
+            std::remove(fromPath.c_str());
+            return;
+        }
+        if (wxTheApp)
+            wxTheApp->CallAfter([error = result.error, wav = fromPath] {
+                gui::prompter().error(recordingKeptMessage(error, gui::pathToWx(wav)));
+            });
+    }
+};
 
 SoundLoader::SoundLoader(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
                          long style)
@@ -51,10 +103,9 @@ SoundLoader::SoundLoader(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
 }
 
 SoundLoader::~SoundLoader() {
-    if (encoding_.valid())
-        encoding_.wait();
     engine_.reset();
     dropTemporary();
+    abandonEncoding();
 }
 
 void SoundLoader::buildLayout() {
@@ -75,24 +126,99 @@ void SoundLoader::buildLayout() {
 void SoundLoader::setSoundPath(const wxString& path) {
     if (isTemporary_ && path != soundPath_)
         dropTemporary();
+    // A recording still being encoded belonged to what the panel showed before.
+    if (job_ && job_->recording)
+        abandonEncoding();
     soundPath_ = path;
 }
 
 bool SoundLoader::isEncoding() const {
-    return encoding_.valid() &&
-           encoding_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return job_ && !job_->isDone();
 }
 
 void SoundLoader::waitForEncoding() {
-    if (!encoding_.valid())
+    if (!job_ || waiting_)
         return;
-    EncodeResult result;
-    {
-        wxBusyCursor busy;
-        result = encoding_.get();
+    if (!job_->isDone()) {
+        waiting_ = true;
+        const std::shared_ptr<Job> job = job_;
+        gui::waitKeepingWindowsAlive([job] { job->waitDone(); });
+        waiting_ = false;
     }
-    if (!result.ok)
-        gui::prompter().error(kMsgEncodeFailed + wxString::FromUTF8(result.error));
+    finishEncoding();
+}
+
+void SoundLoader::startEncoding(const wxString& from, const TempName& to, bool recording) {
+    auto job = std::make_shared<Job>();
+    job->from = from;
+    job->to = to;
+    job->recording = recording;
+    job->fromPath = gui::pathFromWx(from);
+    job->toPath = gui::pathFromWx(to.path);
+    job->placeholderPath = gui::pathFromWx(to.placeholder);
+    job_ = job;
+    // The encoder is made here: the one in use when the command was given.
+    std::thread([job, encoder = std::shared_ptr<Mp3Encoder>(makeMp3Encoder()), this] {
+        EncodeResult result;
+        try {
+            result = encoder->encodeWav(job->fromPath, job->toPath);
+        } catch (const std::exception& e) {
+            result = {false, e.what()};
+        }
+        bool abandoned = false;
+        {
+            std::lock_guard lock(job->mutex);
+            job->result = std::move(result);
+            job->done = true;
+            abandoned = job->abandoned;
+            // Under the lock: the panel cannot be gone before the call is queued
+            // (and a panel that goes drops its queued calls).
+            if (!abandoned)
+                CallAfter(&SoundLoader::finishEncoding);
+        }
+        job->finished.notify_all();
+        if (abandoned)
+            job->cleanUpAbandoned();
+    }).detach();
+}
+
+void SoundLoader::finishEncoding() {
+    if (!job_ || waiting_ || !job_->isDone())
+        return;
+    const std::shared_ptr<Job> job = std::move(job_);
+    const EncodeResult& r = job->result;
+    if (!job->recording) {
+        // soundPath_ names the file already; without it the sound cannot be used.
+        if (!r.ok)
+            gui::prompter().error(kMsgEncodeFailed + wxString::FromUTF8(r.error));
+        return;
+    }
+    if (!r.ok) {
+        // The WAV file stays, so the recording is not lost.
+        removeFile(job->to.path);
+        removeFile(job->to.placeholder);
+        gui::prompter().error(recordingKeptMessage(r.error, job->from));
+        return;
+    }
+    removeFile(job->from);
+    dropTemporary();
+    soundPath_ = job->to.path;
+    placeholder_ = job->to.placeholder;
+    isTemporary_ = true;
+}
+
+void SoundLoader::abandonEncoding() {
+    if (!job_)
+        return;
+    const std::shared_ptr<Job> job = std::move(job_);
+    bool done = false;
+    {
+        std::lock_guard lock(job->mutex);
+        job->abandoned = true;
+        done = job->done;
+    }
+    if (done)
+        job->cleanUpAbandoned();
 }
 
 SoundLoader::TempName SoundLoader::makeTempName(const wxString& prefix, bool mp3) {
@@ -105,11 +231,14 @@ SoundLoader::TempName SoundLoader::makeTempName(const wxString& prefix, bool mp3
 void SoundLoader::dropTemporary() {
     if (!isTemporary_)
         return;
-    if (encoding_.valid())
-        encoding_.wait(); // the encoder may still be writing the file
     stopPlaying();
-    removeFile(soundPath_);
-    removeFile(placeholder_);
+    if (job_ && !job_->recording) {
+        // The encoder may still be writing the file: it removes it when done.
+        abandonEncoding();
+    } else {
+        removeFile(soundPath_);
+        removeFile(placeholder_);
+    }
     placeholder_.clear();
     isTemporary_ = false;
 }
@@ -125,51 +254,31 @@ void SoundLoader::onChoose(wxCommandEvent&) {
                                                          wxFD_OPEN | wxFD_FILE_MUST_EXIST, this);
     if (chosen.empty())
         return;
-    if (encoding_.valid())
-        encoding_.get(); // its result no longer matters: its file is dropped now
+    // A running encoding no longer matters: the chosen file replaces its result.
     dropTemporary();
+    abandonEncoding();
     if (isMp3Name(chosen)) {
         soundPath_ = chosen;
         return;
     }
     const TempName temp = makeTempName(wxFileName::GetTempDir() + "/mp3snd", true);
-    const std::string from = gui::pathFromWx(chosen);
-    const std::string to = gui::pathFromWx(temp.path);
-    encoding_ = std::async(std::launch::async,
-                           [from, to] { return makeMp3Encoder()->encodeWav(from, to); });
     soundPath_ = temp.path;
     placeholder_ = temp.placeholder;
     isTemporary_ = true;
+    startEncoding(chosen, temp, false);
 }
 
 void SoundLoader::onRecord(wxCommandEvent&) {
     stopWave();
-    waitForEncoding();
+    waitForEncoding(); // one encoding at a time
     const TempName wav = makeTempName(wxFileName::GetTempDir() + "/snd", false);
     const std::string wavPath = gui::pathFromWx(wav.path);
     if (!record_ || !record_(this, wavPath)) {
         removeFile(wav.path); // abandoned: the sound before stays
         return;
     }
-    const TempName mp3 = makeTempName(wxFileName::GetTempDir() + "/mp3snd", true);
-    EncodeResult r;
-    {
-        wxBusyCursor busy;
-        r = makeMp3Encoder()->encodeWav(wavPath, gui::pathFromWx(mp3.path));
-    }
-    if (!r.ok) {
-        // The WAV file stays, so the recording is not lost.
-        removeFile(mp3.path);
-        removeFile(mp3.placeholder);
-        gui::prompter().error(kMsgEncodeFailed + wxString::FromUTF8(r.error) + kMsgRecordingKept +
-                              wav.path);
-        return;
-    }
-    removeFile(wav.path);
-    dropTemporary();
-    soundPath_ = mp3.path;
-    placeholder_ = mp3.placeholder;
-    isTemporary_ = true;
+    // The recording becomes the panel's sound once it is encoded.
+    startEncoding(wav.path, makeTempName(wxFileName::GetTempDir() + "/mp3snd", true), true);
 }
 
 void SoundLoader::onPlay(wxCommandEvent&) {

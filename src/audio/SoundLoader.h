@@ -1,16 +1,22 @@
 #pragma once
 
 // The panel with which a card side gets its sound: "Auswählen" takes an MP3
-// file as it is or encodes a WAV file to a temporary MP3 on a worker thread,
-// "Aufnehmen" records a new sound, "Abspielen" plays the current one, and
-// saveSound puts the sound file at the card's path.
+// file as it is or encodes a WAV file to a temporary MP3, "Aufnehmen" records a
+// new sound and encodes the recording to a temporary MP3, "Abspielen" plays the
+// current one, and saveSound puts the sound file at the card's path.
+//
+// Encoding runs on a worker thread. Where the panel needs its result (playing,
+// saving, the next recording) it waits with the windows painting but disabled.
+// A recording becomes the panel's sound when its encoding has finished; until
+// then the sound before stays. When the encoding of a recording fails, the
+// recorded WAV file stays and a message names it, also when the panel is gone
+// by then.
 
 #include "audio/Mp3Encoder.h"
 
 #include <wx/panel.h>
 
 #include <functional>
-#include <future>
 #include <memory>
 
 namespace vokabrix::audio {
@@ -21,7 +27,8 @@ class SoundLoader : public wxPanel {
 public:
     SoundLoader(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
-    // Waits for a running encoding, stops playback and removes a temporary file.
+    // Stops playback and removes a temporary file; a running encoding finishes
+    // on its own and then removes what it made (see above for recordings).
     ~SoundLoader() override;
 
     // A card's stored sound (relative to the card file folder) or empty. A
@@ -40,7 +47,8 @@ public:
     void setRecordFunction(RecordFunction record) { record_ = std::move(record); }
 
     bool isEncoding() const;
-    // Waits until a running encoding has finished and reports its failure.
+    // Waits until a running encoding has finished (windows painting, input
+    // blocked) and takes its result; reports a failure.
     void waitForEncoding();
     // The engine that plays MP3 sounds; nullptr before the first one.
     WMp3* mp3Engine() const { return engine_.get(); }
@@ -54,9 +62,15 @@ private:
         wxString placeholder; // the unique name the system made, kept as a reservation
         wxString path;        // the name used: placeholder + ".mp3" for MP3 files
     };
+    struct Job;
 
     void buildLayout();
     TempName makeTempName(const wxString& prefix, bool mp3);
+    void startEncoding(const wxString& from, const TempName& to, bool recording);
+    // Takes the result of a finished encoding (from the worker's call, or after a wait).
+    void finishEncoding();
+    // Leaves a running encoding to itself: it removes its files when done.
+    void abandonEncoding();
     void dropTemporary();
     void stopPlaying();
     bool playMp3(const std::string& path);
@@ -64,7 +78,8 @@ private:
     wxString soundPath_;
     bool isTemporary_ = false;
     wxString placeholder_; // belongs to a temporary soundPath_
-    std::future<EncodeResult> encoding_;
+    std::shared_ptr<Job> job_;
+    bool waiting_ = false;
     RecordFunction record_;
     std::unique_ptr<WMp3> engine_;
     bool engineReady_ = false;

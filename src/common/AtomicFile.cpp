@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +64,64 @@ int createTemporary(const std::string& target, std::string& name) {
             return fd;
     }
     return -1;
+}
+
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The process id in a name createTemporary made for base ("<base>.tmp<pid>.<hex>.<n>"),
+// or 0 when name is anything else.
+pid_t temporaryOwner(std::string_view name, std::string_view base) {
+    const std::string_view marker = ".tmp";
+    if (name.size() <= base.size() + marker.size() || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), marker.size()) != marker)
+        return 0;
+    std::string_view rest = name.substr(base.size() + marker.size());
+    // Three fields: decimal, hexadecimal (lower case, as written), decimal.
+    const auto field = [&rest](const char* digits, bool last) -> std::string_view {
+        std::size_t n = 0;
+        while (n < rest.size() && std::string_view(digits).find(rest[n]) != std::string_view::npos)
+            ++n;
+        if (n == 0 || n > 20 || (last ? n != rest.size() : n == rest.size() || rest[n] != '.'))
+            return {};
+        const std::string_view out = rest.substr(0, n);
+        rest.remove_prefix(last ? n : n + 1);
+        return out;
+    };
+    const std::string_view pid = field("0123456789", false);
+    if (pid.empty() || field("0123456789abcdef", false).empty() ||
+        field("0123456789", true).empty() || pid.size() > 9 || pid[0] == '0')
+        return 0;
+    long value = 0;
+    for (char c : pid)
+        value = value * 10 + (c - '0');
+    return static_cast<pid_t>(value);
+}
+
+// Temporary files of target left by a writer that was killed before it could
+// remove them. Only files that are certainly such leftovers go: the exact name
+// pattern, a regular file of this user, and a process id that no longer runs.
+void removeLeftovers(const std::string& target) {
+    const std::string base = nameOf(target);
+    DIR* dir = ::opendir(folderOf(target).c_str());
+    if (!dir)
+        return;
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t pid = temporaryOwner(entry->d_name, base);
+        if (pid <= 0 || pid == ::getpid())
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        (void)::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 bool isReadOnly(const std::string& target, const struct stat& st) {
@@ -165,6 +225,7 @@ bool writeFileAtomically(const std::string& path,
     if (ok && linked) {
         if (writeInPlace(target, tmpPath, options.sync)) {
             ::unlink(tmpPath.c_str());
+            removeLeftovers(target);
             result = WriteError::None;
             return true;
         }
@@ -177,6 +238,7 @@ bool writeFileAtomically(const std::string& path,
     }
     if (options.sync)
         syncFolder(target);
+    removeLeftovers(target);
     result = WriteError::None;
     return true;
 }

@@ -24,6 +24,9 @@ namespace vokabrix {
 //   mix, with the complete new version in the temporary file beside it. When the
 //   write in place fails, the temporary file is renamed over the target instead
 //   (that one path gives up the link to keep the data).
+// - After a successful write, temporary files of the same target that a killed
+//   writer left behind are removed: only names of exactly the temporary file
+//   pattern, regular files of this user, whose process no longer runs.
 struct AtomicWriteOptions {
     bool sync = true;
 };

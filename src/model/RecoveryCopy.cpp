@@ -23,11 +23,21 @@ std::string RecoveryCopy::pathFor(const std::string& cardFile) {
 }
 
 void RecoveryCopy::write(const std::string& cardFile, std::string bytes) {
+    write(cardFile, [bytes = std::move(bytes)] { return bytes; });
+}
+
+void RecoveryCopy::write(const std::string& cardFile, std::function<std::string()> make) {
     {
         std::lock_guard lock(mutex_);
-        pending_ = Job{cardFile, pathFor(cardFile), std::move(bytes)};
+        replacePending(Job{cardFile, pathFor(cardFile), std::move(make)});
     }
     changed_.notify_all();
+}
+
+void RecoveryCopy::replacePending(std::optional<Job> job) {
+    if (pending_)
+        dropped_.push_back(std::move(*pending_));
+    pending_ = std::move(job);
 }
 
 void RecoveryCopy::flush() {
@@ -39,7 +49,8 @@ void RecoveryCopy::discard(const std::string& cardFile) {
     const std::string path = pathFor(cardFile);
     std::unique_lock lock(mutex_);
     if (pending_ && pending_->path == path)
-        pending_.reset();
+        replacePending(std::nullopt);
+    changed_.notify_all();
     changed_.wait(lock, [this] { return !busy_; });
     // Still under the lock: no write of this copy can start before it is gone.
     ::unlink(path.c_str());
@@ -63,21 +74,25 @@ std::optional<std::int64_t> RecoveryCopy::newerCopy(const std::string& cardFile)
 void RecoveryCopy::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || pending_; });
-        if (!pending_)
+        changed_.wait(lock, [this] { return stop_ || pending_ || !dropped_.empty(); });
+        if (!pending_ && dropped_.empty())
             return; // stopping, nothing left to write
-        Job job = std::move(*pending_);
+        std::vector<Job> old = std::move(dropped_);
+        dropped_.clear();
+        std::optional<Job> job = std::move(pending_);
         pending_.reset();
         busy_ = true;
         lock.unlock();
+        old.clear();
         // A failed write leaves the previous copy; the next change tries again.
-        if (writeFileAtomically(job.path, job.bytes)) {
+        if (job && writeFileAtomically(job->path, job->make())) {
             // The copy holds the same cards: no one may read it who may not
             // read the card file.
             struct stat original {};
-            if (::stat(job.cardFile.c_str(), &original) == 0)
-                (void)::chmod(job.path.c_str(), original.st_mode & 0666);
+            if (::stat(job->cardFile.c_str(), &original) == 0)
+                (void)::chmod(job->path.c_str(), original.st_mode & 0666);
         }
+        job.reset(); // the snapshot goes on this thread, too
         lock.lock();
         busy_ = false;
         changed_.notify_all();

@@ -3,15 +3,18 @@
 // The recovery copy of an open card file: "name.lrn.wiederherstellung" beside
 // it, holding the unsaved state so that a crash loses no answers. Copies are
 // written atomically (common/AtomicFile.h) on a worker thread of their own; the
-// caller takes the snapshot (Kartei::toBytes) on its own thread and decides how
-// often (the main window: after each change, at most every 2 s).
+// caller hands over the bytes, or a function that makes them on the worker
+// (from a snapshot it took), and decides how often (the main window: after each
+// change, at most every 2 s).
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vokabrix {
 
@@ -28,6 +31,8 @@ public:
     // Hands a snapshot of the card file to the worker, which writes it to
     // pathFor(cardFile). A snapshot still waiting is replaced by the newer one.
     void write(const std::string& cardFile, std::string bytes);
+    // The same with bytes that make() returns on the worker.
+    void write(const std::string& cardFile, std::function<std::string()> make);
     // Waits until every snapshot handed over is written.
     void flush();
     // Drops a snapshot still waiting for cardFile, waits for a write in
@@ -46,11 +51,15 @@ private:
     struct Job {
         std::string cardFile;
         std::string path;
-        std::string bytes;
+        std::function<std::string()> make;
     };
+    // Replaces the waiting job; the one it replaces is dropped on the worker,
+    // since a snapshot can be large.
+    void replacePending(std::optional<Job> job);
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Job> pending_;
+    std::vector<Job> dropped_;
     bool busy_ = false;
     bool stop_ = false;
     std::thread worker_;

@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/MainWindowIds.h"
+#include "app/RecoverySnapshot.h"
 #include "model/Kartei.h"
 #include "model/RecoveryCopy.h"
 
@@ -12,6 +13,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace vokabrix::test {
@@ -189,6 +191,69 @@ TEST_F(DataSafetyTest, ChangesKeepARecoveryCopyThatSavingRemoves) {
 
     EXPECT_TRUE(window().saveCardFile());
     EXPECT_FALSE(fs::exists(copy));
+}
+
+// A snapshot is taken at once; its bytes, made later on the worker, are exactly
+// what the card file held then, whatever changed since. The snapshots reuse
+// the copy of the one before: each change is one the learner or a command
+// makes, and each must come out byte for byte.
+TEST(RecoverySnapshot, MakesTheBytesOfTheStateItWasTakenFrom) {
+    const std::string sample = readFile(fs::path(VOKABRIX_TEST_DATA) / "sample.lrn");
+    const auto typeStart = sample.find("<kartentyp>");
+    const auto typeEnd = sample.find("</kartentyp>");
+    ASSERT_NE(typeEnd, std::string::npos);
+    const std::string typeOnly =
+        sample.substr(typeStart, typeEnd + std::string("</kartentyp>\r\n").size() - typeStart);
+
+    Kartei kartei;
+    kartei.loadFromBytes(sample);
+    for (int i = 0; i < 3; ++i)
+        kartei.addCard(CardBuilder()
+                           .name("Karte " + std::to_string(i))
+                           .heading("Stra\xdf"
+                                    "e")
+                           .answer(1'700'000'000'000 + i, 100));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"an answer", [&] { kartei.cardAt(1)->recordAnswer(false, 1'700'000'100'000); }},
+        {"a longer text", [&] { kartei.cardAt(0)->ueberschrift += std::string(300, 'x'); }},
+        {"number and order",
+         [&] {
+             kartei.setMaxNumber(kartei.maxNumber() + 5);
+             kartei.setRandomOrder(!kartei.randomOrder());
+         }},
+        {"a new card", [&] { kartei.addCard(CardBuilder().name("neu")); }},
+        {"a card type", [&] { kartei.loadFromBytes(typeOnly); }},
+        {"cards deleted", [&] { kartei.deleteRange(0, 1); }},
+        {"the time method reset", [&] { kartei.resetTimeMethod(); }},
+    };
+    app::RecoverySnapshots snapshots;
+    std::string before = "";
+    std::function<std::string()> held; // one snapshot still out when the next is taken
+    std::string heldBytes;
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        const std::string now = kartei.toBytes();
+        EXPECT_NE(now, before) << "the change shows in the file";
+        auto snapshot = snapshots.take(kartei);
+        kartei.cardAt(0)->recordAnswer(true, 1'700'000'200'000); // after the snapshot
+        kartei.setRandomOrder(!kartei.randomOrder());
+        EXPECT_EQ(snapshot(), now);
+        if (held) {
+            EXPECT_EQ(held(), heldBytes);
+            held = nullptr;
+        }
+        if (std::string(what) == "number and order") {
+            held = std::move(snapshot);
+            heldBytes = now;
+        }
+        kartei.setRandomOrder(!kartei.randomOrder());
+        before = kartei.toBytes();
+    }
+    const auto plain = app::takeRecoverySnapshot(kartei);
+    kartei.clear();
+    EXPECT_EQ(plain(), before);
 }
 
 TEST_F(DataSafetyTest, ClosingWithoutSavingRemovesTheRecoveryCopy) {

@@ -148,6 +148,39 @@ TEST_F(MP3RecorderTest, EncodesOnAWorkerWhileTheWindowGoesOn) {
     setMp3EncoderFactory(nullptr);
 }
 
+// Waiting for the encoding (the dictation does before the next sentence) keeps
+// events going with the windows disabled: the encoder is released from such an
+// event, so a wait that blocked them would end only when the encoder gives up.
+TEST_F(MP3RecorderTest, WaitingForTheEncodingKeepsTheWindowsAlive) {
+    auto gate = std::make_shared<HeldEncoder::Gate>();
+    setMp3EncoderFactory([gate] { return std::make_unique<HeldEncoder>(gate); });
+    useInput({false, 22050, hum, std::nullopt, std::nullopt});
+    const std::string target = dir.file("satz6.mp3");
+    recorder->setFile(target);
+    click(recorder, ids::kStart);
+    ASSERT_TRUE(waitFor([&] { return lastInput.load()->deliveredFrames() >= 22050; }));
+    click(recorder, ids::kStop);
+    bool ranDuringTheWait = false;
+    bool windowsDisabled = false;
+    recorder->CallAfter([&] {
+        ranDuringTheWait = recorder->isEncoding();
+        windowsDisabled = !frame->IsEnabled();
+        {
+            std::lock_guard lock(gate->mutex);
+            gate->open = true;
+        }
+        gate->cv.notify_all();
+    });
+    recorder->waitForEncoding();
+    EXPECT_TRUE(ranDuringTheWait);
+    EXPECT_TRUE(windowsDisabled);
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(recorder->isEncoding());
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_TRUE(prompter.calls.empty());
+    setMp3EncoderFactory(nullptr);
+}
+
 TEST_F(MP3RecorderTest, AFailedEncodingKeepsTheRecordingAndSaysWhere) {
     auto gate = std::make_shared<HeldEncoder::Gate>();
     gate->open = true;

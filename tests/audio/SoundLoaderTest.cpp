@@ -9,7 +9,11 @@
 #include <wx/log.h>
 #include <wx/timer.h>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 
 using namespace vokabrix::audio;
 using namespace vokabrix::audio::test;
@@ -45,15 +49,22 @@ protected:
         prompter.files.push_back(wxString::FromUTF8(path));
         click(loader, ids::kChoose);
     }
-    // Records by writing a short WAV file instead of opening the dialog.
-    void recordWithoutDialog(double seconds) {
-        loader->setRecordFunction([seconds](wxWindow*, const std::string& wav) {
+    // Records by writing a short WAV file instead of opening the dialog (its
+    // path goes to recorded when given); the recording is encoded on a worker.
+    void recordWithoutWaiting(double seconds, std::string* recorded = nullptr) {
+        loader->setRecordFunction([seconds, recorded](wxWindow*, const std::string& wav) {
+            if (recorded)
+                *recorded = wav;
             const PcmAudio audio = tone(44100, 2, seconds, 300);
             WavWriter w;
             return w.open(wav, 44100, 2) && w.write(audio.samples.data(), audio.samples.size()) &&
                    w.close();
         });
         click(loader, ids::kRecord);
+    }
+    void recordWithoutDialog(double seconds) {
+        recordWithoutWaiting(seconds);
+        loader->waitForEncoding();
     }
 
     SoundLoader* loader = nullptr;
@@ -86,7 +97,8 @@ TEST_F(SoundLoaderTest, ChoosingAnMp3KeepsItAndOtherNamesAreEncoded) {
     EXPECT_EQ(loader->soundPath(), wxString::FromUTF8(upper));
 
     // Mixed case is no MP3 name: it goes through the encoder like a WAV file,
-    // which cannot read it; the failure shows when the sound is needed.
+    // which cannot read it; the failure shows when the encoder is done or the
+    // sound is needed, whichever comes first.
     const std::string mixed = dir.write("b.Mp3", encodeMp3(tone(22050, 1, 1, 440)));
     choose(mixed);
     EXPECT_TRUE(loader->isTemporary());
@@ -213,6 +225,7 @@ TEST_F(SoundLoaderTest, RecordDialogRecordsUntilStop) {
     driver.Start(20);
     click(loader, ids::kRecord);
     driver.Stop();
+    loader->waitForEncoding();
     ASSERT_TRUE(loader->isTemporary());
     EXPECT_GE(referenceDecode(gui::pathFromWx(loader->soundPath())).frames, 11025u);
     EXPECT_TRUE(prompter.calls.empty());
@@ -223,41 +236,180 @@ TEST_F(SoundLoaderTest, DestroyingThePanelRemovesItsTemporaryFile) {
     const wxString temp = loader->soundPath();
     loader->Destroy();
     vokabrix::test::processEvents();
-    EXPECT_FALSE(fs::exists(gui::pathFromWx(temp)));
+    // The encoder may still be writing it: it goes when the encoder is done.
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(gui::pathFromWx(temp)); }));
+    EXPECT_FALSE(fs::exists(gui::pathFromWx(temp.BeforeLast('.'))));
 }
 
 namespace {
 
-class FailingEncoder : public Mp3Encoder {
+// An encoder that waits for the test's word before it encodes, or fails.
+class HeldEncoder : public Mp3Encoder {
 public:
-    EncodeResult encodeWav(const std::string&, const std::string&) override {
-        return {false, "Kein Platz auf dem Datenträger"};
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool open = false;
+        bool fail = false;
+        int started = 0;
+        void release(bool failing = false) {
+            {
+                std::lock_guard lock(mutex);
+                open = true;
+                fail = failing;
+            }
+            cv.notify_all();
+        }
+    };
+    explicit HeldEncoder(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+    EncodeResult encodeWav(const std::string& wav, const std::string& mp3) override {
+        std::unique_lock lock(gate_->mutex);
+        ++gate_->started;
+        if (!gate_->cv.wait_for(lock, std::chrono::seconds(20), [&] { return gate_->open; }))
+            return {false, "never released"};
+        if (gate_->fail)
+            return {false, "Kein Platz auf dem Datenträger"};
+        lock.unlock();
+        return LameEncoder().encodeWav(wav, mp3);
     }
     EncodeResult encodeRaw(const std::string&, const RawFormat&, const std::string&) override {
-        return {false, "Kein Platz auf dem Datenträger"};
+        return {false, "not used"};
     }
+
+private:
+    std::shared_ptr<Gate> gate_;
+};
+
+wxString keptMessage(const std::string& wav) {
+    return wxString::FromUTF8("Die Sounddatei konnte nicht in MP3 umgewandelt werden:\n"
+                              "Kein Platz auf dem Datenträger\n\nDie Aufnahme ist erhalten in:\n" +
+                              wav);
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        out.push_back(entry.path().string());
+    return out;
+}
+
+// The system's temporary folder, where the panel keeps its files, set to a
+// folder of the test's own.
+class ScopedTempFolder {
+public:
+    explicit ScopedTempFolder(const std::string& folder) {
+        if (const char* old = std::getenv("TMPDIR"))
+            old_ = old;
+        fs::create_directories(folder);
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTempFolder() {
+        if (old_)
+            ::setenv("TMPDIR", old_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> old_;
 };
 
 } // namespace
 
-TEST_F(SoundLoaderTest, AFailedEncodingKeepsTheRecordedWavAndSaysWhere) {
-    setMp3EncoderFactory([] { return std::make_unique<FailingEncoder>(); });
+TEST_F(SoundLoaderTest, ARecordingIsEncodedWhileTheWindowsKeepHandlingEvents) {
+    auto gate = std::make_shared<HeldEncoder::Gate>();
+    setMp3EncoderFactory([gate] { return std::make_unique<HeldEncoder>(gate); });
+    const std::string before = dir.write("vorher.mp3", encodeMp3(tone(22050, 1, 1, 440)));
+    loader->setSoundPath(wxString::FromUTF8(before));
+
     std::string recorded;
-    loader->setRecordFunction([&recorded](wxWindow*, const std::string& wav) {
-        recorded = wav;
-        const PcmAudio audio = tone(44100, 2, 0.5, 300);
-        WavWriter w;
-        return w.open(wav, 44100, 2) && w.write(audio.samples.data(), audio.samples.size()) &&
-               w.close();
+    recordWithoutWaiting(1.0, &recorded); // returns while the encoder is held
+    EXPECT_TRUE(loader->isEncoding());
+    EXPECT_EQ(loader->soundPath(), wxString::FromUTF8(before)) << "until the recording is encoded";
+
+    // "Abspielen" needs the recording: it waits, and events go on meanwhile,
+    // with the windows disabled. The encoder is released from such an event,
+    // so a wait that blocked them would never end (the encoder gives up after
+    // a while and the test fails).
+    bool ranDuringTheWait = false;
+    bool windowsDisabled = false;
+    loader->CallAfter([&] {
+        ranDuringTheWait = loader->isEncoding();
+        windowsDisabled = !frame->IsEnabled();
+        gate->release();
     });
-    click(loader, ids::kRecord);
+    click(loader, ids::kPlay);
+    EXPECT_TRUE(ranDuringTheWait);
+    EXPECT_TRUE(windowsDisabled);
+    EXPECT_TRUE(frame->IsEnabled()) << "enabled again after the wait";
+    EXPECT_FALSE(loader->isEncoding());
+    ASSERT_TRUE(loader->isTemporary());
+    EXPECT_NE(loader->soundPath(), wxString::FromUTF8(before));
+    EXPECT_EQ(referenceDecode(gui::pathFromWx(loader->soundPath())).frames, 44100u);
+    ASSERT_NE(loader->mp3Engine(), nullptr);
+    EXPECT_TRUE(loader->mp3Engine()->isPlaying());
+    EXPECT_FALSE(fs::exists(recorded)) << "the WAV file goes once the MP3 is there";
+    EXPECT_TRUE(prompter.calls.empty());
+}
+
+TEST_F(SoundLoaderTest, AFinishedEncodingComesBackWithoutAWait) {
+    auto gate = std::make_shared<HeldEncoder::Gate>();
+    setMp3EncoderFactory([gate] { return std::make_unique<HeldEncoder>(gate); });
+    recordWithoutWaiting(0.5);
+    EXPECT_FALSE(loader->isTemporary());
+    gate->release();
+    ASSERT_TRUE(waitFor([&] { return loader->isTemporary(); }));
+    EXPECT_FALSE(loader->isEncoding());
+    EXPECT_TRUE(fs::exists(gui::pathFromWx(loader->soundPath())));
+}
+
+TEST_F(SoundLoaderTest, AFailedEncodingKeepsTheRecordedWavAndSaysWhere) {
+    auto gate = std::make_shared<HeldEncoder::Gate>();
+    gate->release(true);
+    setMp3EncoderFactory([gate] { return std::make_unique<HeldEncoder>(gate); });
+    std::string recorded;
+    recordWithoutWaiting(0.5, &recorded);
+    loader->waitForEncoding();
     ASSERT_FALSE(recorded.empty());
     EXPECT_TRUE(fs::exists(recorded));
+    EXPECT_GT(fs::file_size(recorded), 44100u * 2);
     EXPECT_FALSE(loader->isTemporary());
-    EXPECT_EQ(prompter.texts_of("error"),
-              (std::vector<wxString>{wxString::FromUTF8(
-                  "Die Sounddatei konnte nicht in MP3 umgewandelt werden:\n"
-                  "Kein Platz auf dem Datenträger\n\nDie Aufnahme ist erhalten in:\n" +
-                  recorded)}));
+    EXPECT_TRUE(loader->soundPath().empty());
+    EXPECT_EQ(prompter.texts_of("error"), std::vector<wxString>{keptMessage(recorded)});
     fs::remove(recorded);
+}
+
+// The card entry closed while a recording is encoded: the encoding finishes on
+// its own; what it made goes, but a recording it could not encode stays and is
+// named.
+TEST_F(SoundLoaderTest, ClosingWhileARecordingIsEncodedLosesNoRecording) {
+    const std::string tempFolder = dir.file("tmp");
+    const ScopedTempFolder temp(tempFolder);
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "encoding fails" : "encoding works");
+        prompter.calls.clear();
+        auto gate = std::make_shared<HeldEncoder::Gate>();
+        setMp3EncoderFactory([gate] { return std::make_unique<HeldEncoder>(gate); });
+        std::string recorded;
+        recordWithoutWaiting(0.5, &recorded);
+        ASSERT_TRUE(waitFor([&] {
+            std::lock_guard lock(gate->mutex);
+            return gate->started == 1;
+        }));
+        ASSERT_EQ(filesIn(tempFolder).size(), 2u); // the WAV file, the MP3 name reserved
+        loader->Destroy();
+        vokabrix::test::processEvents();
+        gate->release(failing);
+        if (failing) {
+            ASSERT_TRUE(waitFor([&] { return !prompter.texts_of("error").empty(); }));
+            EXPECT_EQ(prompter.texts_of("error"), std::vector<wxString>{keptMessage(recorded)});
+            EXPECT_EQ(filesIn(tempFolder), std::vector<std::string>{recorded});
+            fs::remove(recorded);
+        } else {
+            // Nothing is left: the card entry was closed without taking the sound.
+            EXPECT_TRUE(waitFor([&] { return filesIn(tempFolder).empty(); }));
+            EXPECT_TRUE(prompter.calls.empty());
+        }
+        loader = new SoundLoader(frame, ids::kFrontPanel);
+    }
 }

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vokabrix::test {
 namespace {
@@ -114,6 +118,83 @@ TEST(AtomicFile, ReplacesNothingButARegularFile) {
     std::string bytes;
     EXPECT_FALSE(readWholeFile(dir.file("fifo"), bytes)) << "returns at once";
     EXPECT_FALSE(readWholeFile("/dev/zero", bytes));
+}
+
+// A child that starts saving path and is killed in the middle of the write; its
+// temporary file stays behind. Returns the child's (no longer running) pid.
+pid_t killedWhileSaving(const std::string& path) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        writeFileAtomically(path, [](const AtomicSink& sink) {
+            sink("halb geschrieben");
+            ::raise(SIGKILL);
+            return true;
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(AtomicFile, ASaveRemovesWhatAKilledSaveOfTheSameFileLeftBehind) {
+    TempFolder dir;
+    const std::string path = dir.write("k.lrn", "alt");
+    const pid_t dead = killedWhileSaving(path);
+    const std::set<std::string> before = namesIn(dir.path());
+    ASSERT_EQ(before.size(), 2u);
+    const std::string leftover = *std::prev(before.end()); // "k.lrn.tmp<pid>..." sorts last
+    ASSERT_EQ(leftover.rfind("k.lrn.tmp" + std::to_string(dead) + ".", 0), 0u) << leftover;
+    EXPECT_EQ(slurp(path), "alt");
+
+    // A process that still runs may be writing its temporary file right now.
+    const pid_t alive = ::fork();
+    if (alive == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const std::string d = std::to_string(dead);
+    const std::vector<std::string> kept = {
+        "k.lrn.tmp" + std::to_string(alive) + ".1f.0",      // a running writer
+        "k.lrn.tmp" + std::to_string(::getpid()) + ".1f.0", // this process
+        "k.lrn.tmp1.1f.0",                                  // process 1 always runs
+        "a.lrn.tmp" + d + ".1f.0",                          // another card file
+        "k.lrn.tmp" + d + ".1f.0.bak",                      // not exactly the pattern
+        "k.lrn.tmp" + d + ".1F.0",
+        "k.lrn.tmp" + d + ".1f.",
+        "k.lrn.tmp" + d + "..0",
+        "k.lrn.tmp" + d + ".1f",
+        "k.lrn.tmp.1f.0",
+        "k.lrn.tmp0" + d + ".1f.0",
+        "xk.lrn.tmp" + d + ".1f.0",
+        "k.lrn.tmp" + d + ".1f.0.lrn",
+    };
+    for (const std::string& name : kept)
+        dir.write(name, "fremd");
+    fs::create_directory(dir.file("k.lrn.tmp" + d + ".2f.0")); // a folder
+    fs::create_symlink(path, dir.file("k.lrn.tmp" + d + ".3f.0"));
+    const std::string dead2 = dir.write("k.lrn.tmp" + d + ".abc123.17", "auch alt");
+
+    ASSERT_TRUE(writeFileAtomically(path, "neu"));
+    ::kill(alive, SIGKILL);
+    ::waitpid(alive, nullptr, 0);
+
+    const std::set<std::string> after = namesIn(dir.path());
+    EXPECT_EQ(after.count(leftover), 0u);
+    EXPECT_FALSE(fs::exists(dead2));
+    for (const std::string& name : kept)
+        EXPECT_EQ(after.count(name), 1u) << name;
+    EXPECT_TRUE(fs::is_directory(dir.file("k.lrn.tmp" + d + ".2f.0")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("k.lrn.tmp" + d + ".3f.0")));
+    EXPECT_EQ(after.size(), kept.size() + 3);
+    EXPECT_EQ(slurp(path), "neu");
 }
 
 } // namespace

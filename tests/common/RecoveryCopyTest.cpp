@@ -6,8 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace vokabrix::test {
 namespace {
@@ -34,6 +39,62 @@ TEST(RecoveryCopy, WritesTheLatestSnapshotBesideTheCardFileAndDiscardsIt) {
     copy.flush();
     EXPECT_FALSE(fs::exists(RecoveryCopy::pathFor(card))) << "a waiting snapshot is dropped";
     EXPECT_FALSE(fs::exists(card));
+}
+
+// A snapshot handed over as a function: its bytes are made on the worker, and
+// a snapshot replaced before it was written is dropped there too (a large one
+// would cost the caller's thread time).
+TEST(RecoveryCopy, MakesAndDropsSnapshotsOnTheWorker) {
+    TempFolder dir;
+    const std::string card = dir.file("Vok.lrn");
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool started = false, released = false;
+    std::vector<std::thread::id> madeOn, droppedOn;
+    struct Tracker {
+        Tracker(std::vector<std::thread::id>* l, std::mutex* m) : log(l), mutex(m) {}
+        std::vector<std::thread::id>* log;
+        std::mutex* mutex;
+        ~Tracker() {
+            std::lock_guard lock(*mutex);
+            log->push_back(std::this_thread::get_id());
+        }
+    };
+    const auto snapshot = [&](std::string bytes, bool hold) {
+        auto tracker = std::make_shared<Tracker>(&droppedOn, &mutex);
+        return [&, bytes, hold, tracker] {
+            std::unique_lock lock(mutex);
+            madeOn.push_back(std::this_thread::get_id());
+            if (hold) {
+                started = true;
+                cv.notify_all();
+                cv.wait(lock, [&] { return released; });
+            }
+            return bytes;
+        };
+    };
+    RecoveryCopy copy;
+    copy.write(card, snapshot("eins", true));
+    {
+        std::unique_lock lock(mutex);
+        cv.wait(lock, [&] { return started; });
+    }
+    copy.write(card, snapshot("zwei", false)); // replaced before it is written
+    copy.write(card, snapshot("drei", false));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    cv.notify_all();
+    copy.flush();
+    EXPECT_EQ(slurp(RecoveryCopy::pathFor(card)), "drei");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(madeOn.size(), 2u) << "the replaced snapshot is never made";
+    EXPECT_EQ(droppedOn.size(), 3u);
+    for (const auto& id : madeOn)
+        EXPECT_NE(id, std::this_thread::get_id());
+    for (const auto& id : droppedOn)
+        EXPECT_NE(id, std::this_thread::get_id());
 }
 
 TEST(RecoveryCopy, IsNoMoreReadableThanTheCardFile) {
