@@ -133,9 +133,11 @@ enum class PartEnd { tail, cardsOnly };
 // called with the members of each card in turn; the card types and the numbers
 // behind the cards go to out.
 template <class ReadMore, class OnCard>
-PieceResult readWrittenLayoutInPieces(ReadMore&& readMore, PartEnd partEnd, FileContents& out,
-                                      OnCard&& onCard) {
-    constexpr std::size_t kPiece = FilePieces::kPieceSize;
+PieceResult readWrittenLayoutInPieces(ReadMore&& readMore, std::size_t expectedSize,
+                                      PartEnd partEnd, FileContents& out, OnCard&& onCard) {
+    // Small files in one small piece: no more fresh memory than they need.
+    const std::size_t kPiece =
+        std::clamp<std::size_t>((expectedSize / 4096 + 1) * 4096, 4096, FilePieces::kPieceSize);
     constexpr std::string_view kCardEnd = "</karte>";
     std::size_t capacity = 2 * kPiece;
     auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
@@ -232,7 +234,8 @@ PieceResult readWrittenLayoutInPieces(ReadMore&& readMore, PartEnd partEnd, File
 template <class OnCard>
 PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCard&& onCard) {
     return readWrittenLayoutInPieces([&file](char* to, std::size_t n) { return file.read(to, n); },
-                                     PartEnd::tail, out, std::forward<OnCard>(onCard));
+                                     file.sizeHint(), PartEnd::tail, out,
+                                     std::forward<OnCard>(onCard));
 }
 
 // Room for count cards, the memory backed by huge pages where the system gives
@@ -251,9 +254,9 @@ std::atomic<std::size_t> g_twoPartMinimum{4u << 20};
 // such tag opens a card there; in other text one of the parts fails to read.
 std::size_t secondPartStart(const FilePieces& file) {
     constexpr std::string_view kCardStart = "\n<karte>";
-    constexpr std::size_t kWindow = 64 * 1024;
     constexpr std::size_t kSearchLimit = 4u << 20;
     const std::size_t middle = file.sizeHint() / 2;
+    const std::size_t kWindow = std::clamp<std::size_t>(middle + 16, 64, 64 * 1024);
     auto window = std::make_unique_for_overwrite<char[]>(kWindow);
     for (std::size_t at = middle; at < middle + kSearchLimit;) {
         const long n = file.readAt(window.get(), kWindow, at);
@@ -294,7 +297,8 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
                 return got;
             };
             secondResult = readWrittenLayoutInPieces(
-                readMore, PartEnd::tail, second, [&](const LayoutValues& values) {
+                readMore, file.sizeHint() > split ? file.sizeHint() - split : 0, PartEnd::tail,
+                second, [&](const LayoutValues& values) {
                     fillCardFromLayout(second.cards.emplace_back(), values, prefix);
                 });
         } catch (...) {
@@ -313,7 +317,7 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
             return got;
         };
         firstResult = readWrittenLayoutInPieces(
-            readMore, PartEnd::cardsOnly, contents, [&](const LayoutValues& values) {
+            readMore, split, PartEnd::cardsOnly, contents, [&](const LayoutValues& values) {
                 fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
             });
     } catch (...) {
