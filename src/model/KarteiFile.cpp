@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace vokabrix {
@@ -276,7 +277,8 @@ std::size_t secondPartStart(const FilePieces& file) {
 // Reads the cards of a file in the written layout in two parts at once, the
 // second on a thread of its own; the cards then stand in file order in
 // contents, as one reader front to back would have found them. notInLayout
-// when the file cannot be split or either part is not in the layout.
+// when the file cannot be split or either part is not in the layout: the
+// reader front to back then decides (such files are rare and read twice).
 PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view prefix,
                                         FileContents& contents) {
     const std::size_t split = secondPartStart(file);
@@ -287,7 +289,7 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
     reserveCards(second.cards, contents.cards.capacity() / 2 + 1);
     PieceResult secondResult = PieceResult::failed;
     std::exception_ptr secondError;
-    std::thread secondReader([&] {
+    auto readSecond = [&] {
         try {
             std::size_t offset = split;
             auto readMore = [&](char* to, std::size_t n) {
@@ -304,7 +306,14 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
         } catch (...) {
             secondError = std::current_exception();
         }
-    });
+    };
+    // Without a second thread the file is read front to back.
+    std::thread secondReader;
+    try {
+        secondReader = std::thread(readSecond);
+    } catch (const std::system_error&) {
+        return PieceResult::notInLayout;
+    }
 
     PieceResult firstResult = PieceResult::failed;
     std::exception_ptr firstError;
@@ -436,7 +445,6 @@ bool Kartei::load(const std::string& path, std::string_view prefix, std::string*
     }
     {
         FileContents contents;
-        contents.cards.reserve(cardsAtMost);
         reserveCards(contents.cards, cardsAtMost);
         auto fill = [&](const LayoutValues& values) {
             fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
