@@ -629,7 +629,7 @@ TEST(KarteiFile, FilesReadInTwoPartsGiveTheSameCards) {
                            .name(std::to_string(i))
                            .heading(i % 5 ? "Lektion " + std::to_string(i / 20) : "a < b")
                            .table({"der Hund", "<x"}, {"the dog"})
-                           .answer(t - (i % 40) * kHour, i % 3 ? 100 : 0));
+                           .answer(t - (i % 40) * kHour - 17 * kMinute, i % 3 ? 100 : 0));
     source.loadFromBytes("<kartentyp><feldname>F</feldname></kartentyp>");
     source.setMaxNumber(300);
     source.setRandomOrder(true);
