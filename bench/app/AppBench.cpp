@@ -1,9 +1,11 @@
 // Speed of the main window with large card files: the grid refresh, the due
-// counts of the timer, and start-up with nine recent card files.
+// counts of the timer, start-up with nine recent card files and opening a card
+// file of 100,000 cards.
 // Run under xvfb-run: a real wxApp runs while the benchmarks run.
 
 #include "app/CardGridSizing.h"
 #include "app/MainWindow.h"
+#include "display/karteanschauen_neu.h"
 #include "model/Kartei.h"
 #include "statistics/StatistikQuerbalken.h"
 #include "statistics/UebersichtPanel.h"
@@ -18,11 +20,14 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -177,6 +182,91 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUpToFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Handles events until done() holds; false when that takes over a minute.
+bool pumpUntil(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        pump();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// The card file of 100,000 cards: the last one named in VOKABRIX_BENCH_FILES
+// (made by bench/make_trans_cards.py), else 100,000 generated cards.
+std::string largeCardFile() {
+    if (const char* files = std::getenv("VOKABRIX_BENCH_FILES"); files && *files) {
+        std::string list = files;
+        return list.substr(list.find_last_of(',') + 1);
+    }
+    const fs::path file = g_root / "large" / "large.lrn";
+    if (!fs::exists(file)) {
+        Kartei kartei;
+        fill(kartei, 100'000);
+        fs::create_directories(file.parent_path());
+        kartei.save(file.string(), vokabrix::SaveOptions{false});
+    }
+    return file.string();
+}
+
+// Opening the card file of 100,000 cards from the start window until the grid
+// and both card views have painted it. load_ms is Kartei::load of the same file
+// alone, measured beside it; beyond_load_ms what the window adds to that.
+void BM_OpenLargeCardFile(benchmark::State& state) {
+    const std::string path = largeCardFile();
+    // Opening puts the file on the recent list; the other benchmarks keep theirs.
+    const fs::path ini = g_root / "config" / "vokabrix" / "Vokabrix.ini";
+    const fs::path kept = g_root / "kept.ini";
+    fs::copy_file(ini, kept, fs::copy_options::overwrite_existing);
+    double loadSeconds = 0;
+    double openSeconds = 0;
+    for (auto _ : state) {
+        {
+            auto kartei = std::make_unique<Kartei>();
+            const auto start = std::chrono::steady_clock::now();
+            kartei->load(path);
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+            loadSeconds += elapsed.count();
+        }
+        lern_hauptfenster* window = newWindow();
+        bool gridPainted = false;
+        bool frontPainted = false;
+        bool backPainted = false;
+        auto onPaint = [](bool& flag) {
+            return [&flag](wxPaintEvent& event) {
+                flag = true;
+                event.Skip();
+            };
+        };
+        window->grid()->GetGridWindow()->Bind(wxEVT_PAINT, onPaint(gridPainted));
+        window->frontView()->table()->GetGridWindow()->Bind(wxEVT_PAINT, onPaint(frontPainted));
+        window->backView()->table()->GetGridWindow()->Bind(wxEVT_PAINT, onPaint(backPainted));
+        const auto start = std::chrono::steady_clock::now();
+        window->openCardFile(wxString::FromUTF8(path));
+        const bool painted = pumpUntil([&] { return gridPainted && frontPainted && backPainted; });
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(elapsed.count());
+        openSeconds += elapsed.count();
+        const bool filled =
+            window->grid()->GetNumberRows() > 0 &&
+            static_cast<std::size_t>(window->grid()->GetNumberRows()) >= window->kartei().size() &&
+            !window->kartei().empty();
+        closeWindow(window);
+        if (!painted || !filled) {
+            state.SkipWithError("the grid and the card views were not filled");
+            break;
+        }
+    }
+    const double n =
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["load_ms"] = 1000 * loadSeconds / n;
+    state.counters["beyond_load_ms"] = 1000 * (openSeconds - loadSeconds) / n;
+    fs::copy_file(kept, ini, fs::copy_options::overwrite_existing);
+}
+BENCHMARK(BM_OpenLargeCardFile)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // Nine card files of 10,000 cards each, listed in the settings file.
 void prepareRecentFiles() {

@@ -185,6 +185,7 @@ const bool registered = [] {
                  {"BM_FileSave/", BM_FileSave}})
             benchmark::RegisterBenchmark((what + name).c_str(), fn, path)
                 ->Unit(benchmark::kMillisecond)
+                ->MeasureProcessCPUTime() // the load reads on two threads
                 ->UseRealTime();
     }
     return true;

@@ -1,11 +1,15 @@
 // Any bytes as a card file: no crash, no hang, and the same result as the plain
-// reader that searches the text again for every member.
+// reader that searches the text again for every member. The bytes are also read
+// as a file, in two parts on two threads, which must give the same again.
 
 #include "ReferenceReader.h"
 #include "model/Kartei.h"
 
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace vokabrix;
 
@@ -25,6 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(expected == k.cards()[i]))
             std::abort();
     }
+
+    // The same bytes from a file in memory, every file read in two parts.
+    static const int fd = [] {
+        Kartei::setTwoPartMinimum(0);
+        return ::memfd_create("card_file_fuzzer", MFD_CLOEXEC);
+    }();
+    if (fd < 0 || ::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))
+        std::abort();
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    Kartei fromFile;
+    if (!fromFile.load(path, size % 2 ? "p" : "") || fromFile.cards() != k.cards() ||
+        fromFile.cardTypes() != k.cardTypes() || fromFile.assignments() != k.assignments() ||
+        fromFile.maxNumber() != k.maxNumber() || fromFile.randomOrder() != k.randomOrder())
+        std::abort();
+    const auto counts = Kartei::dueCountsOfFile(path);
+    if (!counts || !(*counts == k.dueCounts()))
+        std::abort();
 
     k.toBytes();
     k.dueCounts();

@@ -38,4 +38,15 @@ long FilePieces::read(char* to, std::size_t n) {
     }
 }
 
+long FilePieces::readAt(char* to, std::size_t n, std::size_t offset) const {
+    if (fd_ < 0)
+        return -1;
+    for (;;) {
+        ssize_t got = ::pread(fd_, to, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        return static_cast<long>(got);
+    }
+}
+
 } // namespace vokabrix

@@ -25,6 +25,9 @@ public:
     // Reads up to n bytes into to. Returns the count read: 0 at the end of the
     // file, -1 on a read error.
     long read(char* to, std::size_t n);
+    // Reads up to n bytes from offset on, without moving the position read from;
+    // several threads may read at once. The same counts as read.
+    long readAt(char* to, std::size_t n, std::size_t offset) const;
 
     // The file's size when it was opened (a hint: the file may change).
     std::size_t sizeHint() const { return size_; }

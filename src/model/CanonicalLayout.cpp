@@ -1,24 +1,106 @@
 #include "model/CanonicalLayout.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vokabrix {
 namespace {
 
-struct TagTexts {
-    std::array<std::string, kTagCount> open, close;
-    TagTexts() {
-        for (std::size_t t = 0; t < kTagCount; ++t) {
-            std::string_view n = tagName(static_cast<Tag>(t));
-            open[t] = "<" + std::string(n) + ">";
-            close[t] = "</" + std::string(n) + ">";
+// A tag's text, padded to 16 bytes, with a mask of its bytes: no tag of the
+// format is longer, so most comparisons are two masked 8-byte compares.
+struct TagText {
+    std::array<unsigned char, 16> bytes{};
+    std::array<unsigned char, 16> mask{};
+    std::size_t size = 0;
+
+    explicit TagText(std::string_view text = {}) : size(text.size()) {
+        for (std::size_t i = 0; i < text.size() && i < bytes.size(); ++i) {
+            bytes[i] = static_cast<unsigned char>(text[i]);
+            mask[i] = 0xff;
         }
+    }
+
+    // True when [at, end) starts with the tag's text.
+    bool startsAt(const char* at, const char* end) const {
+        const std::size_t available = static_cast<std::size_t>(end - at);
+        if (available >= bytes.size() && size <= bytes.size()) {
+            std::uint64_t text[2], tag[2], bits[2];
+            std::memcpy(text, at, sizeof text);
+            std::memcpy(tag, bytes.data(), sizeof tag);
+            std::memcpy(bits, mask.data(), sizeof bits);
+            return (((text[0] ^ tag[0]) & bits[0]) | ((text[1] ^ tag[1]) & bits[1])) == 0;
+        }
+        return available >= size && std::memcmp(at, bytes.data(), size) == 0;
     }
 };
 
-const TagTexts& tagTexts() {
-    static const TagTexts texts;
+} // namespace
+
+struct LayoutTagTexts {
+    std::array<TagText, kTagCount> open, close;
+    std::array<std::string, kTagCount> longOpen, longClose; // any longer than 16 bytes
+
+    LayoutTagTexts() {
+        for (std::size_t t = 0; t < kTagCount; ++t) {
+            std::string_view n = tagName(static_cast<Tag>(t));
+            longOpen[t] = "<" + std::string(n) + ">";
+            longClose[t] = "</" + std::string(n) + ">";
+            open[t] = TagText(longOpen[t]);
+            close[t] = TagText(longClose[t]);
+        }
+    }
+
+    static bool startsAt(const TagText& text, const std::string& whole, const char* at,
+                         const char* end) {
+        if (whole.size() <= 16)
+            return text.startsAt(at, end);
+        return static_cast<std::size_t>(end - at) >= whole.size() &&
+               std::memcmp(at, whole.data(), whole.size()) == 0;
+    }
+    bool opensAt(Tag tag, const char* at, const char* end) const {
+        const auto t = static_cast<std::size_t>(tag);
+        return startsAt(open[t], longOpen[t], at, end);
+    }
+    bool closesAt(Tag tag, const char* at, const char* end) const {
+        const auto t = static_cast<std::size_t>(tag);
+        return startsAt(close[t], longClose[t], at, end);
+    }
+};
+
+namespace {
+
+// The first '<' in [q, end), over the file's bytes also the first CR or LF;
+// end when there is none. Values are short: 16 bytes are looked at together.
+const char* valueStop(const char* q, const char* end, bool lineEnds) {
+#if defined(__SSE2__)
+    const __m128i angle = _mm_set1_epi8('<');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - q >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        __m128i hit = _mm_cmpeq_epi8(chunk, angle);
+        if (lineEnds)
+            hit = _mm_or_si128(hit,
+                               _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hit));
+        if (mask != 0)
+            return q + __builtin_ctz(mask);
+        q += 16;
+    }
+#endif
+    while (q < end && *q != '<' && !(lineEnds && (*q == '\n' || *q == '\r')))
+        ++q;
+    return q;
+}
+
+const LayoutTagTexts& tagTexts() {
+    static const LayoutTagTexts texts;
     return texts;
 }
 
@@ -43,53 +125,59 @@ bool simpleSequence(LayoutCursor& c, std::initializer_list<Tag> tags, LayoutValu
 const char* LayoutCursor::afterLineEnds(const char* from) const {
     if (!lineEnds_)
         return from;
-    while (from < end_) {
-        if (*from == '\n')
-            ++from;
-        else if (*from == '\r' && from + 1 < end_ && from[1] == '\n')
+    // CR LF as two bytes at once: the written files end every line so.
+    constexpr std::uint16_t crlf = std::endian::native == std::endian::little ? 0x0a0d : 0x0d0a;
+    while (end_ - from >= 2) {
+        std::uint16_t two;
+        std::memcpy(&two, from, sizeof two);
+        if (two == crlf)
             from += 2;
+        else if (*from == '\n')
+            ++from;
         else
-            break;
+            return from;
     }
+    if (from < end_ && *from == '\n')
+        ++from;
     return from;
 }
 
-bool LayoutCursor::literal(std::string_view s) {
-    const char* at = afterLineEnds(p_);
-    if (static_cast<std::size_t>(end_ - at) < s.size() || std::memcmp(at, s.data(), s.size()) != 0)
-        return false;
-    p_ = at + s.size();
-    return true;
-}
+LayoutCursor::LayoutCursor(std::string_view text, bool withLineEnds)
+    : p_(text.data()), end_(text.data() + text.size()), lineEnds_(withLineEnds),
+      texts_(tagTexts()) {}
 
 bool LayoutCursor::peekOpen(Tag tag) const {
-    const std::string& s = tagTexts().open[static_cast<std::size_t>(tag)];
-    const char* at = afterLineEnds(p_);
-    return static_cast<std::size_t>(end_ - at) >= s.size() &&
-           std::memcmp(at, s.data(), s.size()) == 0;
+    return texts_.opensAt(tag, afterLineEnds(p_), end_);
 }
 
 bool LayoutCursor::open(Tag tag) {
-    return literal(tagTexts().open[static_cast<std::size_t>(tag)]);
+    const char* at = afterLineEnds(p_);
+    if (!texts_.opensAt(tag, at, end_))
+        return false;
+    p_ = at + texts_.longOpen[static_cast<std::size_t>(tag)].size();
+    return true;
 }
 
 bool LayoutCursor::close(Tag tag) {
-    return literal(tagTexts().close[static_cast<std::size_t>(tag)]);
+    const char* at = afterLineEnds(p_);
+    if (!texts_.closesAt(tag, at, end_))
+        return false;
+    p_ = at + texts_.longClose[static_cast<std::size_t>(tag)].size();
+    return true;
 }
 
 bool LayoutCursor::simple(Tag tag, std::string_view& value) {
     const char* start = p_;
     if (!open(tag))
         return false;
-    const std::string& closeText = tagTexts().close[static_cast<std::size_t>(tag)];
+    const std::size_t closeSize = texts_.longClose[static_cast<std::size_t>(tag)].size();
     const char* valueStart = afterLineEnds(p_);
     const char* q = valueStart;
     // The value runs to its closing tag. A '<' inside it is plain text as long as
     // no tag of the format starts there: every reader then sees the value as one
     // piece of text. Over the file's bytes, line ends may only stand behind it.
     for (;;) {
-        while (q < end_ && *q != '<' && !(lineEnds_ && (*q == '\n' || *q == '\r')))
-            ++q;
+        q = valueStop(q, end_, lineEnds_);
         if (q == end_)
             break;
         const char* valueEnd = q;
@@ -98,10 +186,9 @@ bool LayoutCursor::simple(Tag tag, std::string_view& value) {
             if (q == end_ || *q != '<')
                 break;
         }
-        if (static_cast<std::size_t>(end_ - q) >= closeText.size() &&
-            std::memcmp(q, closeText.data(), closeText.size()) == 0) {
+        if (texts_.closesAt(tag, q, end_)) {
             value = std::string_view(valueStart, static_cast<std::size_t>(valueEnd - valueStart));
-            p_ = q + closeText.size();
+            p_ = q + closeSize;
             return true;
         }
         if (valueEnd != q || startsFormatTag(q, end_))

@@ -16,6 +16,7 @@
 namespace vokabrix {
 
 struct Karte;
+struct LayoutTagTexts;
 
 // A cursor over card file text. Over joined text (line ends removed) it reads
 // the layout as it stands. Over the file's own bytes (withLineEnds) it also
@@ -24,8 +25,7 @@ struct Karte;
 // exactly what it would find in the joined text, without joining it first.
 class LayoutCursor {
 public:
-    explicit LayoutCursor(std::string_view text, bool withLineEnds = false)
-        : p_(text.data()), end_(text.data() + text.size()), lineEnds_(withLineEnds) {}
+    explicit LayoutCursor(std::string_view text, bool withLineEnds = false);
 
     bool atEnd() {
         skipLineEnds();
@@ -48,13 +48,13 @@ public:
     }
 
 private:
-    bool literal(std::string_view s);
     const char* afterLineEnds(const char* from) const;
     void skipLineEnds() { p_ = afterLineEnds(p_); }
 
     const char* p_;
     const char* end_;
     bool lineEnds_;
+    const LayoutTagTexts& texts_;
 };
 
 // Members of the small records in written order.

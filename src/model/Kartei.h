@@ -67,6 +67,9 @@ public:
     // (error, when given, then says why in German). Reads through the file gate
     // of common/MediaFile.h: a FIFO, device or oversized file is refused.
     bool load(const std::string& path, std::string_view prefix = {}, std::string* error = nullptr);
+    // Card files from this size on are read by two threads, each taking one
+    // half (default 4 MiB; tests set it lower to read small files that way).
+    static void setTwoPartMinimum(std::size_t bytes);
     // Adds the contents of a card file held in memory.
     void loadFromBytes(std::string_view bytes, std::string_view prefix = {});
     // Writes the card file safely (temporary file, then rename; see

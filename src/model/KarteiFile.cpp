@@ -4,15 +4,20 @@
 
 #include "common/AtomicFile.h"
 #include "common/FilePieces.h"
+#include "common/HugePages.h"
 #include "common/MediaFile.h"
 #include "model/CanonicalLayout.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace vokabrix {
 namespace {
@@ -117,15 +122,23 @@ bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents
 
 enum class PieceResult { read, notInLayout, failed };
 
-// Reads a card file in the written layout piece by piece, each card as soon as
-// its closing tag is in the buffer; only the part behind the cards is read as a
-// whole. The buffer holds about one piece and the card being read, so memory
-// stays small and warm.
-// onCard is called with the members of each card in turn; the card types and
-// the numbers behind the cards go to out.
-template <class OnCard>
-PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCard&& onCard) {
-    constexpr std::size_t kPiece = FilePieces::kPieceSize;
+// What a piece reader reads: the cards and the part behind them (a whole file,
+// or its second part), or only cards (the first part of a file).
+enum class PartEnd { tail, cardsOnly };
+
+// Reads card file text in the written layout piece by piece, each card as soon
+// as its closing tag is in the buffer; only the part behind the cards is read
+// as a whole. The buffer holds about one piece and the card being read, so
+// memory stays small and warm.
+// readMore(to, n) gives the next bytes as FilePieces::read does; onCard is
+// called with the members of each card in turn; the card types and the numbers
+// behind the cards go to out.
+template <class ReadMore, class OnCard>
+PieceResult readWrittenLayoutInPieces(ReadMore&& readMore, std::size_t expectedSize,
+                                      PartEnd partEnd, FileContents& out, OnCard&& onCard) {
+    // Small files in one small piece: no more fresh memory than they need.
+    const std::size_t kPiece =
+        std::clamp<std::size_t>((expectedSize / 4096 + 1) * 4096, 4096, FilePieces::kPieceSize);
     constexpr std::string_view kCardEnd = "</karte>";
     std::size_t capacity = 2 * kPiece;
     auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
@@ -147,7 +160,7 @@ PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCar
             buffer = std::move(bigger);
             capacity = grown;
         }
-        long n = file.read(buffer.get() + length, kPiece);
+        long n = readMore(buffer.get() + length, kPiece);
         if (n < 0)
             return false;
         atFileEnd = n == 0;
@@ -156,42 +169,184 @@ PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCar
     };
 
     LayoutValues values;
+    // A card's text is read as it stands in the buffer. When that fails before
+    // its closing tag is in the buffer, the card may go on in the next piece: it
+    // is read again once the closing tag has come in. Reading stops at the first
+    // "</karte>", as no value in the layout holds a tag of the format, so a card
+    // whose closing tag is in the buffer reads there as in the whole text.
+    bool awaitCardEnd = false;
     for (;;) {
         std::string_view rest(buffer.get() + pos, length - pos);
         LayoutCursor c(rest, /*withLineEnds=*/true);
         // Enough bytes to tell a card's opening tag from the end of the cards.
         const bool decided = atFileEnd || rest.size() >= 64;
-        if (decided && !c.peekOpen(Tag::karte))
-            break;
-        std::size_t cardEnd = std::string_view::npos;
-        if (decided) {
-            const std::size_t from = searched > kCardEnd.size() ? searched - kCardEnd.size() : 0;
-            const void* hit =
-                ::memmem(rest.data() + from, rest.size() - from, kCardEnd.data(), kCardEnd.size());
-            if (hit)
-                cardEnd = static_cast<std::size_t>(static_cast<const char*>(hit) - rest.data());
-            searched = rest.size();
-        }
-        if (cardEnd == std::string_view::npos) {
-            if (atFileEnd)
-                return PieceResult::notInLayout;
+        if (!decided) {
             if (!readPiece())
                 return PieceResult::failed;
             continue;
         }
-        c.open(Tag::karte);
-        if (!parseKarteLayout(c, values) || !c.close(Tag::karte) ||
-            c.position() != rest.data() + cardEnd + kCardEnd.size())
+        if (!awaitCardEnd && !c.peekOpen(Tag::karte)) {
+            if (partEnd == PartEnd::tail)
+                break;
+            // Only line ends may follow the last card of a first part.
+            if (!c.atEnd())
+                return PieceResult::notInLayout;
+            if (atFileEnd)
+                return PieceResult::read;
+            pos = length;
+            if (!readPiece())
+                return PieceResult::failed;
+            continue;
+        }
+        if (awaitCardEnd) {
+            const std::size_t from = searched > kCardEnd.size() ? searched - kCardEnd.size() : 0;
+            const bool found = ::memmem(rest.data() + from, rest.size() - from, kCardEnd.data(),
+                                        kCardEnd.size()) != nullptr;
+            searched = rest.size();
+            if (!found) {
+                if (atFileEnd)
+                    return PieceResult::notInLayout;
+                if (!readPiece())
+                    return PieceResult::failed;
+                continue;
+            }
+            awaitCardEnd = false;
+        }
+        if (c.open(Tag::karte) && parseKarteLayout(c, values) && c.close(Tag::karte)) {
+            onCard(values);
+            pos += static_cast<std::size_t>(c.position() - rest.data());
+            continue;
+        }
+        if (atFileEnd ||
+            ::memmem(rest.data(), rest.size(), kCardEnd.data(), kCardEnd.size()) != nullptr)
             return PieceResult::notInLayout;
-        onCard(values);
-        pos += cardEnd + kCardEnd.size();
-        searched = 0;
+        awaitCardEnd = true;
+        searched = rest.size();
+        if (!readPiece())
+            return PieceResult::failed;
     }
     while (!atFileEnd)
         if (!readPiece())
             return PieceResult::failed;
     LayoutCursor c(std::string_view(buffer.get() + pos, length - pos), /*withLineEnds=*/true);
     return readWrittenTail(c, out) ? PieceResult::read : PieceResult::notInLayout;
+}
+
+template <class OnCard>
+PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCard&& onCard) {
+    return readWrittenLayoutInPieces([&file](char* to, std::size_t n) { return file.read(to, n); },
+                                     file.sizeHint(), PartEnd::tail, out,
+                                     std::forward<OnCard>(onCard));
+}
+
+// Room for count cards, the memory backed by huge pages where the system gives
+// them: the cards of a large file are written into it one after the other.
+void reserveCards(std::vector<Karte>& cards, std::size_t count) {
+    cards.reserve(count);
+    adviseHugePages(cards.data(), cards.capacity() * sizeof(Karte));
+}
+
+// Files from this size on are read in two parts at once.
+std::atomic<std::size_t> g_twoPartMinimum{4u << 20};
+
+// Where the second part of a file starts: a card's opening tag at the start of
+// a line, at or behind the middle of the file; 0 when none is found near it.
+// In text in the written layout no value holds a tag of the format, so every
+// such tag opens a card there; in other text one of the parts fails to read.
+std::size_t secondPartStart(const FilePieces& file) {
+    constexpr std::string_view kCardStart = "\n<karte>";
+    constexpr std::size_t kSearchLimit = 4u << 20;
+    const std::size_t middle = file.sizeHint() / 2;
+    const std::size_t kWindow = std::clamp<std::size_t>(middle + 16, 64, 64 * 1024);
+    auto window = std::make_unique_for_overwrite<char[]>(kWindow);
+    for (std::size_t at = middle; at < middle + kSearchLimit;) {
+        const long n = file.readAt(window.get(), kWindow, at);
+        if (n <= 0)
+            return 0;
+        const std::string_view text(window.get(), static_cast<std::size_t>(n));
+        const std::size_t hit = text.find(kCardStart);
+        if (hit != std::string_view::npos)
+            return at + hit + 1;
+        if (text.size() < kCardStart.size())
+            return 0;
+        at += text.size() - (kCardStart.size() - 1);
+    }
+    return 0;
+}
+
+// Reads the cards of a file in the written layout in two parts at once, the
+// second on a thread of its own; the cards then stand in file order in
+// contents, as one reader front to back would have found them. notInLayout
+// when the file cannot be split or either part is not in the layout: the
+// reader front to back then decides (such files are rare and read twice).
+PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view prefix,
+                                        FileContents& contents) {
+    const std::size_t split = secondPartStart(file);
+    if (split == 0)
+        return PieceResult::notInLayout;
+
+    FileContents second;
+    reserveCards(second.cards, contents.cards.capacity() / 2 + 1);
+    PieceResult secondResult = PieceResult::failed;
+    std::exception_ptr secondError;
+    auto readSecond = [&] {
+        try {
+            std::size_t offset = split;
+            auto readMore = [&](char* to, std::size_t n) {
+                const long got = file.readAt(to, n, offset);
+                if (got > 0)
+                    offset += static_cast<std::size_t>(got);
+                return got;
+            };
+            secondResult = readWrittenLayoutInPieces(
+                readMore, file.sizeHint() > split ? file.sizeHint() - split : 0, PartEnd::tail,
+                second, [&](const LayoutValues& values) {
+                    fillCardFromLayout(second.cards.emplace_back(), values, prefix);
+                });
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    };
+    // Without a second thread the file is read front to back.
+    std::thread secondReader;
+    try {
+        secondReader = std::thread(readSecond);
+    } catch (const std::system_error&) {
+        return PieceResult::notInLayout;
+    }
+
+    PieceResult firstResult = PieceResult::failed;
+    std::exception_ptr firstError;
+    try {
+        std::size_t offset = 0;
+        auto readMore = [&](char* to, std::size_t n) -> long {
+            const long got = file.readAt(to, std::min(n, split - offset), offset);
+            if (got > 0)
+                offset += static_cast<std::size_t>(got);
+            return got;
+        };
+        firstResult = readWrittenLayoutInPieces(
+            readMore, split, PartEnd::cardsOnly, contents, [&](const LayoutValues& values) {
+                fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
+            });
+    } catch (...) {
+        firstError = std::current_exception();
+    }
+    secondReader.join();
+    if (firstError)
+        std::rethrow_exception(firstError);
+    if (secondError)
+        std::rethrow_exception(secondError);
+    if (firstResult == PieceResult::failed || secondResult == PieceResult::failed)
+        return PieceResult::failed;
+    if (firstResult != PieceResult::read || secondResult != PieceResult::read)
+        return PieceResult::notInLayout;
+    contents.cards.insert(contents.cards.end(), std::make_move_iterator(second.cards.begin()),
+                          std::make_move_iterator(second.cards.end()));
+    contents.types = std::move(second.types);
+    contents.maxNumber = second.maxNumber;
+    contents.karteiZufall = second.karteiZufall;
+    return PieceResult::read;
 }
 
 } // namespace
@@ -264,15 +419,33 @@ void Kartei::loadAnyText(std::string_view bytes, std::string_view prefix) {
     cardListChanged();
 }
 
+void Kartei::setTwoPartMinimum(std::size_t bytes) {
+    g_twoPartMinimum = bytes;
+}
+
 bool Kartei::load(const std::string& path, std::string_view prefix, std::string* error) {
     FilePieces file;
     if (!file.open(path, error))
         return false;
+    // A written card is at least 900 bytes: room for every card, touched only
+    // as far as it is used.
+    const std::size_t cardsAtMost = std::min<std::size_t>(file.sizeHint() / 900 + 1, 1u << 24);
+    if (file.sizeHint() >= g_twoPartMinimum && std::thread::hardware_concurrency() > 1) {
+        FileContents contents;
+        reserveCards(contents.cards, cardsAtMost);
+        switch (readWrittenLayoutInTwoParts(file, prefix, contents)) {
+        case PieceResult::read:
+            takeContents(contents);
+            return true;
+        case PieceResult::failed:
+            return false;
+        case PieceResult::notInLayout:
+            break;
+        }
+    }
     {
         FileContents contents;
-        // A written card is at least 900 bytes: room for every card, touched only
-        // as far as it is used.
-        contents.cards.reserve(std::min<std::size_t>(file.sizeHint() / 900 + 1, 1u << 24));
+        reserveCards(contents.cards, cardsAtMost);
         auto fill = [&](const LayoutValues& values) {
             fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
         };

@@ -584,3 +584,91 @@ TEST(KarteiFile, LoadReadsLargeFilesPieceByPiece) {
     EXPECT_FALSE(fromFile.load("/dev/zero"));
     EXPECT_FALSE(fromFile.load(dir.file("")));
 }
+
+namespace {
+
+// Large files are read in two parts at once from this size on.
+class TwoPartMinimum {
+public:
+    explicit TwoPartMinimum(std::size_t bytes) { Kartei::setTwoPartMinimum(bytes); }
+    ~TwoPartMinimum() { Kartei::setTwoPartMinimum(4u << 20); }
+};
+
+// load of the bytes as a file gives what the reader of bytes in memory gives
+// (which the tests above hold to the plain reader).
+void expectFileReadsAsBytes(const TempDir& dir, const std::string& bytes, std::string_view prefix) {
+    const std::string path = dir.file("parts.lrn");
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes; }
+    Kartei fromFile;
+    fromFile.setMaxNumber(-5);
+    ASSERT_TRUE(fromFile.load(path, prefix));
+    Kartei fromBytes;
+    fromBytes.setMaxNumber(-5);
+    fromBytes.loadFromBytes(bytes, prefix);
+    ASSERT_EQ(fromFile.size(), fromBytes.size());
+    for (std::size_t i = 0; i < fromBytes.size(); ++i)
+        ASSERT_EQ(fromFile.cards()[i], fromBytes.cards()[i]) << "card " << i;
+    ASSERT_EQ(fromFile.cardTypes(), fromBytes.cardTypes());
+    ASSERT_EQ(fromFile.assignments(), fromBytes.assignments());
+    ASSERT_EQ(fromFile.maxNumber(), fromBytes.maxNumber());
+    ASSERT_EQ(fromFile.randomOrder(), fromBytes.randomOrder());
+    ASSERT_EQ(Kartei::dueCountsOfFile(path), fromBytes.dueCounts());
+}
+
+} // namespace
+
+TEST(KarteiFile, FilesReadInTwoPartsGiveTheSameCards) {
+    // Every file is split near its middle, at a card's opening tag at a line
+    // start. Damage and look-alike tags around the middle must give exactly
+    // what one reader front to back gives.
+    const TwoPartMinimum everyFile(0);
+    Kartei source;
+    const Millis t = now();
+    for (int i = 0; i < 300; ++i)
+        source.addCard(CardBuilder()
+                           .name(std::to_string(i))
+                           .heading(i % 5 ? "Lektion " + std::to_string(i / 20) : "a < b")
+                           .table({"der Hund", "<x"}, {"the dog"})
+                           .answer(t - (i % 40) * kHour - 17 * kMinute, i % 3 ? 100 : 0));
+    source.loadFromBytes("<kartentyp><feldname>F</feldname></kartentyp>");
+    source.setMaxNumber(300);
+    source.setRandomOrder(true);
+    const std::string written = source.toBytes();
+    const std::size_t middle = written.size() / 2;
+    TempDir dir;
+    expectFileReadsAsBytes(dir, written, "");
+    {
+        Kartei k;
+        const std::string path = dir.file("parts.lrn");
+        ASSERT_TRUE(k.load(path));
+        EXPECT_EQ(k.toBytes(), written);
+    }
+
+    const std::vector<std::string> inserts = {"\r\n<karte>\r\n", "<karte>", "\n", "\r\n\r\n",
+                                              "</karte>\r\n",    "<",       "x",  "\r"};
+    std::mt19937 rng(15);
+    for (int round = 0; round < 150; ++round) {
+        std::string text = written;
+        // Within a card or two of the middle, where the parts meet.
+        const std::size_t at = middle - 2500 + rng() % 5000;
+        if (round % 3 == 0)
+            text.erase(at, 1 + rng() % 20);
+        else
+            text.insert(at, inserts[rng() % inserts.size()]);
+        expectFileReadsAsBytes(dir, text, round % 4 ? "" : "pre");
+        if (HasFatalFailure())
+            return;
+    }
+
+    // No card starts behind the middle: one huge last card, a damaged end, or
+    // nothing but cards up to the very end.
+    Kartei big = source;
+    big.addCard(CardBuilder().name("big").heading(std::string(written.size() * 2, 'h')));
+    for (const std::string& text :
+         {big.toBytes(), written.substr(0, written.size() - 30),
+          written.substr(0, written.find("<kartentyp>")), written + "\r\n<karte>\r\n"}) {
+        expectFileReadsAsBytes(dir, text, "");
+        if (HasFatalFailure())
+            return;
+    }
+}
