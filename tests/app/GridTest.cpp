@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(writeCardFile(file, names));
         window().openCardFile(wx(file));
     }
-    void selectRows(std::initializer_list<int> rows) {
+    void selectRows(const std::vector<int>& rows) {
         window().grid()->ClearSelection();
         for (int r : rows)
             window().grid()->SelectRow(r, true);
@@ -58,7 +58,7 @@ TEST_F(GridTest, RowCommandsWorkOnTheSelectedRange) {
     struct Case {
         const char* name;
         int command;
-        std::initializer_list<int> rows;
+        std::vector<int> rows;
         std::vector<std::string> expected;
         std::size_t clipboard;
         bool modified;

@@ -42,8 +42,9 @@ pids+=($!)
 
 window=$(xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
 [ -n "$window" ] || { echo "no window" >&2; exit 1; }
-xdotool windowactivate --sync "$window" || exit 1
-waitfor sh -c "[ \"\$(xdotool getactivewindow)\" = \"$window\" ]" || exit 1
+# The window manager may refuse an activation while the window is still
+# settling; ask again until the window is active.
+waitfor sh -c "xdotool windowactivate \"$window\"; [ \"\$(xdotool getactivewindow)\" = \"$window\" ]" || exit 1
 
 # "Speichern" leaves the backup copy beside the card file.
 # A key sent while the toolkit is still settling its focus can be lost: press
