@@ -123,7 +123,8 @@ void BM_UiThreadTakeSnapshot(benchmark::State& state) {
     takeAndWrite();
     std::int64_t turn = 0;
     for (auto _ : state) {
-        changing.cardAt(turn++ * 7919 % changing.size())->recordAnswer(true, kStart + turn);
+        ++turn;
+        changing.cardAt(turn * 7919 % changing.size())->recordAnswer(true, kStart + turn);
         const auto start = std::chrono::steady_clock::now();
         auto snapshot = recycled ? snapshots.take(changing) : app::takeRecoverySnapshot(changing);
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;

@@ -135,8 +135,9 @@ TEST_F(LearningCommandsTest, EscapeEndsTheRunFromAReadOnlyTextOrTheTable) {
         EXPECT_EQ(driver_.unexpected, 0);
         EXPECT_EQ(card(0).abfrage.size(), c.recorded) << c.onBack << c.fromTable;
         EXPECT_EQ(card(1).abfrage.size(), 0u);
-        if (c.recorded)
+        if (c.recorded) {
             EXPECT_EQ(card(0).abfrage.back().gewusst, 0);
+        }
         EXPECT_EQ(modalDialog(), nullptr);
     }
 }
