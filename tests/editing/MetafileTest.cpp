@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace vokabrix::metafile {
 namespace {
@@ -162,6 +166,38 @@ TEST(Metafile, SurvivesInputsThatOnceCrashedTheProgram) {
             EXPECT_TRUE(drawn);
         }
     }
+}
+
+namespace {
+int g_crashMarker = -1;
+void markCrash(int) {
+    const char mark = 'x';
+    (void)!::write(g_crashMarker, &mark, 1);
+}
+} // namespace
+
+TEST(Metafile, AConverterCrashRunsNoneOfTheProgramsCrashHandlers) {
+    // The converter aborts on this file in its child process. A crash handler
+    // of the program (a fuzzer's, a crash reporter's) must not run there.
+    const std::string marker = std::filesystem::temp_directory_path() /
+                               ("vokabrix-crash-marker-" + std::to_string(::getpid()));
+    g_crashMarker = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(g_crashMarker, 0);
+    struct sigaction mine {
+    }, before{};
+    mine.sa_handler = markCrash;
+    ::sigaction(SIGABRT, &mine, &before);
+    // Text drawn here first sets up the font caches that the converter's
+    // shutdown then trips over in the child.
+    for (const char* file : {"emf-font-size-overflow.emf", "emf-fontconfig-shutdown.emf"}) {
+        const Metafile m = Metafile::fromFile(std::string(VOKABRIX_EDITING_TEST_DATA) + "/" + file);
+        ASSERT_TRUE(m.isValid());
+        (void)m.render(64.0 / std::max(m.width(), m.height()));
+    }
+    ::sigaction(SIGABRT, &before, nullptr);
+    ::close(g_crashMarker);
+    EXPECT_EQ(std::filesystem::file_size(marker), 0u);
+    std::filesystem::remove(marker);
 }
 
 TEST(SvgSanitize, ClampsFontSizes) {

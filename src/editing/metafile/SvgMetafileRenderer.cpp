@@ -111,6 +111,10 @@ constexpr int kConvertSeconds = 20;
 constexpr std::size_t kMaxSvgBytes = 256u << 20;
 
 [[noreturn]] void convertAndExit(std::string contents, int writeEnd, int width, int height) {
+    // A crash of the converter ends the child and nothing else: handlers the
+    // program installed for its own crashes must not run in this copy of it.
+    for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+        ::signal(signal, SIG_DFL);
     ::alarm(kConvertSeconds);
 #if !defined(__SANITIZE_ADDRESS__) && !defined(VOKABRIX_ASAN)
     const rlim_t memory = rlim_t(2) << 30;
