@@ -5,7 +5,6 @@
 // Run under xvfb-run: xvfb-run -a -s "-screen 0 1280x1024x24" bench/app/learning_turn_bench
 
 #include "app/LearningWindows.h"
-#include "common/Cp1252.h"
 #include "display/karteanschauen_neu.h"
 #include "display/lerndialog_hinten.h"
 #include "display/lerndialog_vorne.h"
@@ -14,6 +13,7 @@
 #include "learning/TimeMethodRun.h"
 #include "model/Kartei.h"
 
+#include "BenchCards.h"
 #include "GuiBenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,6 @@
 #include <wx/frame.h>
 
 #include <chrono>
-#include <fstream>
 
 namespace {
 
@@ -30,32 +29,14 @@ using namespace vokabrix;
 // Cards from the dictionary's lines "German :: English", answered in the past
 // as learners do; every fourth card is new.
 void fillFromDictionary(Kartei& kartei, int count) {
-    std::ifstream dictionary("/usr/share/trans/de-en");
-    std::string line;
     const Millis now = vokabrix::now();
-    int i = 0;
-    while (i < count) {
-        std::string german = "Wort " + std::to_string(i), english = "word";
-        if (dictionary && std::getline(dictionary, line)) {
-            const auto split = line.find(" :: ");
-            if (line.empty() || line[0] == '#' || split == std::string::npos)
-                continue;
-            german = utf8ToCp1252(line.substr(0, split)).value_or(german).substr(0, 80);
-            english = utf8ToCp1252(line.substr(split + 4)).value_or(english).substr(0, 80);
-        }
-        Karte card;
-        card.name = std::to_string(i);
-        card.nummer = i;
-        card.ueberschrift = german;
-        card.frage = {german};
-        card.feld = {english};
+    bench::forEachDictionaryCard(count, [&](Karte& card, int i) {
         if (i % 4 != 0)
             for (int k = 0; k < i % 6; ++k)
                 card.abfrage.push_back(
                     {now - (i % 5000) * 60'000 - k * 3'600'000, (i + k) % 3 ? 100 : 0});
         kartei.addCard(card);
-        ++i;
-    }
+    });
 }
 
 void pump() {

@@ -6,14 +6,13 @@
 // snapshot plain copy or reused copy.
 // Run: bench/app/recovery_snapshot_bench
 
+#include "BenchCards.h"
 #include "app/RecoverySnapshot.h"
-#include "common/Cp1252.h"
 #include "model/Kartei.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -22,34 +21,16 @@ namespace {
 
 using namespace vokabrix;
 
-constexpr Millis kStart = 1'650'000'000'000;
+constexpr Millis kStart = bench::kBenchStart;
 
 // Vocabulary cards from the German-English dictionary: a heading, a question
 // and an answer line, up to five answers.
 void fillFromDictionary(Kartei& kartei, int count) {
-    std::ifstream dictionary("/usr/share/trans/de-en");
-    std::string line;
-    int i = 0;
-    while (i < count) {
-        std::string german = "Wort " + std::to_string(i), english = "word";
-        if (dictionary && std::getline(dictionary, line)) {
-            const auto split = line.find(" :: ");
-            if (line.empty() || line[0] == '#' || split == std::string::npos)
-                continue;
-            german = utf8ToCp1252(line.substr(0, split)).value_or(german).substr(0, 80);
-            english = utf8ToCp1252(line.substr(split + 4)).value_or(english).substr(0, 80);
-        }
-        Karte card;
-        card.name = std::to_string(i);
-        card.nummer = i;
-        card.ueberschrift = german;
-        card.frage = {german};
-        card.feld = {english};
+    bench::forEachDictionaryCard(count, [&](Karte& card, int i) {
         for (int a = 0; a < i % 6; ++a)
             card.abfrage.push_back({kStart + i * 1000 + a * 3'600'000, (i + a) % 3 ? 100 : 0});
         kartei.addCard(card);
-        ++i;
-    }
+    });
 }
 
 // range(0) cards; range(1) 0: cards of a well-used card file (a table, media
@@ -67,27 +48,8 @@ const Kartei& kartei(const benchmark::State& state) {
         fillFromDictionary(*k, cards);
         return *k;
     }
-    for (int i = 0; i < cards; ++i) {
-        Karte c;
-        const std::string n = std::to_string(i + 1);
-        c.name = n;
-        c.ueberschrift = "Lektion " + std::to_string(i / 50 + 1) +
-                         ": Verben mit Pr\xe4"
-                         "fix";
-        c.bildVorne = "bitmaps/" + n + "bild1.png";
-        c.textHinten = "texte/" + n + "text2.txt";
-        c.soundVorne = "klaenge/" + n + "sound1.mp3";
-        c.frage = {"aufstehen", "stand auf", "ist aufgestanden", "", ""};
-        c.feld = {"to get up", "got up", "has got up", "", ""};
-        c.layoutVorne.zoom = 0.75;
-        c.luecken = {{3, 9, true}};
-        Millis t = kStart + i * 1000;
-        for (int a = 0; a < 20; ++a) {
-            t += (a + 1) * 3600 * 1000;
-            c.abfrage.push_back({t, (a % 7 == 3) ? 0 : 100});
-        }
-        k->addCard(c);
-    }
+    for (int i = 0; i < cards; ++i)
+        k->addCard(bench::lessonCard(i, kStart));
     return *k;
 }
 

@@ -1,6 +1,7 @@
 // Card file load, save and due counts over generated card files, each measured
 // beside a baseline of plain file reading or writing of the same bytes.
 
+#include "BenchCards.h"
 #include "common/AtomicFile.h"
 #include "model/Kartei.h"
 
@@ -19,32 +20,10 @@ using namespace vokabrix;
 
 namespace {
 
-constexpr Millis kStart = 1'650'000'000'000;
-
 Kartei makeKartei(int cards) {
     Kartei k;
-    for (int i = 0; i < cards; ++i) {
-        Karte c;
-        const std::string n = std::to_string(i + 1);
-        c.name = n;
-        c.ueberschrift = "Lektion " + std::to_string(i / 50 + 1) +
-                         ": Verben mit Pr\xe4"
-                         "fix";
-        c.bildVorne = "bitmaps/" + n + "bild1.png";
-        c.textHinten = "texte/" + n + "text2.txt";
-        c.soundVorne = "klaenge/" + n + "sound1.mp3";
-        c.frage = {"aufstehen", "stand auf", "ist aufgestanden", "", ""};
-        c.feld = {"to get up", "got up", "has got up", "", ""};
-        c.layoutVorne.zoom = 0.75;
-        c.layoutHinten.posX = 120;
-        c.luecken = {{3, 9, true}};
-        Millis t = kStart + i * 1000;
-        for (int a = 0; a < 20; ++a) {
-            t += (a + 1) * 3600 * 1000;
-            c.abfrage.push_back({t, (a % 7 == 3) ? 0 : 100});
-        }
-        k.addCard(c);
-    }
+    for (int i = 0; i < cards; ++i)
+        k.addCard(bench::lessonCard(i));
     return k;
 }
 
