@@ -5,34 +5,7 @@
 set -u
 program=$1
 cardfile=$2
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Waits up to 20 s for a command to succeed.
-waitfor() {
-  for _ in $(seq 200); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  echo "timed out: $*" >&2
-  return 1
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-waitfor test -s "$work/display" || exit 1
-export DISPLAY=":$(head -1 "$work/display")"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-waitfor xprop -root _NET_SUPPORTING_WM_CHECK || exit 1
-waitfor sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || exit 1
+source "$(dirname "$0")/desktop_session.sh"
 
 mkdir -p "$work/k" "$work/config" "$work/start"
 cp "$cardfile" "$work/k/k.lrn"
@@ -40,7 +13,7 @@ cd "$work/start"
 XDG_CONFIG_HOME="$work/config" LANG=C "$program" "$work/k/k.lrn" >"$work/app.log" 2>&1 &
 pids+=($!)
 
-window=$(xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
 [ -n "$window" ] || { echo "no window" >&2; exit 1; }
 # The window manager may refuse an activation while the window is still
 # settling; ask again until the window is active.
