@@ -16,6 +16,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -430,35 +431,34 @@ bool Kartei::load(const std::string& path, std::string_view prefix, std::string*
     // A written card is at least 900 bytes: room for every card, touched only
     // as far as it is used.
     const std::size_t cardsAtMost = std::min<std::size_t>(file.sizeHint() / 900 + 1, 1u << 24);
+    // A reader of the written layout decides (read or failed) or leaves the
+    // file to the next one.
+    auto tryReader = [&](auto read) -> std::optional<bool> {
+        FileContents contents;
+        reserveCards(contents.cards, cardsAtMost);
+        switch (read(contents)) {
+        case PieceResult::read:
+            takeContents(contents);
+            return true;
+        case PieceResult::failed:
+            return false;
+        case PieceResult::notInLayout:
+            break;
+        }
+        return std::nullopt;
+    };
     if (file.sizeHint() >= g_twoPartMinimum && std::thread::hardware_concurrency() > 1) {
-        FileContents contents;
-        reserveCards(contents.cards, cardsAtMost);
-        switch (readWrittenLayoutInTwoParts(file, prefix, contents)) {
-        case PieceResult::read:
-            takeContents(contents);
-            return true;
-        case PieceResult::failed:
-            return false;
-        case PieceResult::notInLayout:
-            break;
-        }
+        if (const auto done = tryReader([&](FileContents& contents) {
+                return readWrittenLayoutInTwoParts(file, prefix, contents);
+            }))
+            return *done;
     }
-    {
-        FileContents contents;
-        reserveCards(contents.cards, cardsAtMost);
-        auto fill = [&](const LayoutValues& values) {
-            fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
-        };
-        switch (readWrittenLayoutInPieces(file, contents, fill)) {
-        case PieceResult::read:
-            takeContents(contents);
-            return true;
-        case PieceResult::failed:
-            return false;
-        case PieceResult::notInLayout:
-            break;
-        }
-    }
+    if (const auto done = tryReader([&](FileContents& contents) {
+            return readWrittenLayoutInPieces(file, contents, [&](const LayoutValues& values) {
+                fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
+            });
+        }))
+        return *done;
     // Not as the writer makes it: read it whole with the general reader.
     std::string bytes;
     if (!readMediaFile(path, FileKind::CardFile, bytes, error))
