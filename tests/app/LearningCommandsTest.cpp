@@ -1,7 +1,9 @@
+#include "CardEntrySupport.h"
 #include "LearningFixture.h"
 
 #include "common/ProcessRunner.h"
 #include "display/karteanschauen_neu.h"
+#include "editing/karteneingabe_neu2.h"
 #include "learning/BackDialogIds.h"
 #include "learning/FrontDialogIds.h"
 
@@ -403,6 +405,33 @@ TEST_F(LearningCommandsTest, CancelledEditShowsTheFrontAgainInTheSameDialog) {
     EXPECT_EQ(seen[3].title, "Vorderseite:");
     ASSERT_EQ(card(0).abfrage.size(), 1u);
     EXPECT_EQ(card(0).abfrage.back().gewusst, 100);
+}
+
+TEST_F(LearningCommandsTest, AcceptedEditsAreStoredAndTheRunGoesOnWithTheChangedCard) {
+    openCards({{"A", "eins", "one"}});
+    window().setModified(false);
+    // The heading is changed from the front dialog, then from the back.
+    const auto editHeading = [](const char* heading) {
+        return [heading](wxDialog& entry) {
+            auto& dialog = dynamic_cast<editing::karteneingabe_neu2&>(entry);
+            dialog.heading()->ChangeValue(heading);
+            clickButton(&dialog, wxID_OK);
+        };
+    };
+    driver_.then(answer(front::kEdit)).then(editHeading("vorn"));
+    driver_.then(answer(front::kTurn));
+    // After an edit from the back the card is asked again from its front.
+    driver_.then(answer(back::kEdit)).then(editHeading("hinten"));
+    driver_.then(answer(front::kTurn)).then(answer(back::kKnownEnd));
+    command(app::ids::kLearnTime);
+    EXPECT_TRUE(driver_.finished());
+    EXPECT_EQ(driver_.unexpected, 0);
+    // Each dialog after an edit shows the changed card.
+    EXPECT_EQ(seenNames(), (std::vector<std::string>{"A", "vorn", "vorn", "hinten", "hinten"}));
+    EXPECT_EQ(card(0).ueberschrift, "hinten");
+    ASSERT_EQ(card(0).abfrage.size(), 1u);
+    EXPECT_EQ(card(0).abfrage.back().gewusst, 100);
+    EXPECT_TRUE(window().modified());
 }
 
 } // namespace
