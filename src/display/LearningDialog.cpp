@@ -6,14 +6,7 @@
 #include <vector>
 
 namespace vokabrix::display {
-namespace {
-
-// A layout size from a card file, kept to what a window can be.
-int extent(std::int32_t value) {
-    return std::clamp<std::int32_t>(value, 0, 30000);
-}
-
-} // namespace
+namespace {} // namespace
 
 void closeOnEscape(wxDialog& dialog) {
     const auto onKey = [&dialog](wxKeyEvent& event) {
@@ -48,8 +41,8 @@ void fitDialogToPanel(wxDialog& dialog, karteanschauen_neu& panel, const SeitenL
     dialog.Layout();
     const wxSize outer = dialog.GetSize();
     const wxSize inner = panel.GetSize();
-    const wxSize size(extent(layout.weite) + outer.x - inner.x,
-                      extent(layout.hoehe) + outer.y - inner.y);
+    const wxSize size(windowExtent(layout.weite) + outer.x - inner.x,
+                      windowExtent(layout.hoehe) + outer.y - inner.y);
     switch (placement) {
     case DialogPlacement::keepPosition:
         dialog.SetSize(size);

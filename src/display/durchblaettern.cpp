@@ -13,10 +13,6 @@ namespace {
 
 using namespace browse_ids;
 
-int extent(std::int32_t value) {
-    return std::clamp<std::int32_t>(value, 0, 30000);
-}
-
 } // namespace
 
 durchblaettern::durchblaettern(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -61,8 +57,9 @@ void durchblaettern::showCard(const Karte& card, const wxString& folder) {
     const wxSize outer = GetSize();
     const wxSize f = frontView_->GetSize();
     const wxSize b = backView_->GetSize();
-    const int width = extent(front.weite) + extent(back.weite) + (outer.x - f.x - b.x);
-    const int height = std::max(extent(front.hoehe), extent(back.hoehe)) + (outer.y - f.y);
+    const int width = windowExtent(front.weite) + windowExtent(back.weite) + (outer.x - f.x - b.x);
+    const int height =
+        std::max(windowExtent(front.hoehe), windowExtent(back.hoehe)) + (outer.y - f.y);
     SetSize(0, 0, width, height);
     frontView_->showCard(card, 0, folder);
     backView_->showCard(card, 1, folder);

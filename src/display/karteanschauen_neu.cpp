@@ -37,11 +37,6 @@ wxString mediaFile(const wxString& folder, const std::string& stored) {
     return folder.EndsWith("/") ? folder + path : folder + "/" + path;
 }
 
-// A layout size from a card file, kept to what a window can be.
-int windowExtent(std::int32_t value) {
-    return std::clamp<std::int32_t>(value, 0, 30000);
-}
-
 } // namespace
 
 karteanschauen_neu::karteanschauen_neu(wxWindow* parent, wxWindowID id, const wxPoint& pos,

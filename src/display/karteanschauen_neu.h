@@ -10,6 +10,8 @@
 
 #include <wx/panel.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 class wxGrid;
@@ -23,6 +25,11 @@ class imagezoomer;
 }
 
 namespace vokabrix::display {
+
+// A layout size from a card file, kept to what a window can be.
+inline int windowExtent(std::int32_t value) {
+    return std::clamp<std::int32_t>(value, 0, 30000);
+}
 
 class karteanschauen_neu : public wxPanel {
 public:
