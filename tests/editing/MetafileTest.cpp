@@ -98,6 +98,23 @@ TEST(Metafile, ConvertsOnceForAllCopiesAndZooms) {
     EXPECT_TRUE(copy.sameAs(m));
 }
 
+TEST(Metafile, ConvertingInProcessDrawsWhatTheChildProcessDraws) {
+    const Metafile m = Metafile::fromFile(RealFiles::get().emfHalves);
+    ASSERT_TRUE(m.isValid());
+    SvgMetafileRenderer child;
+    SvgMetafileRenderer inProcess(SvgMetafileRenderer::Isolation::InProcess);
+    const Region whole{0, 0, m.width() / 2, m.height() / 2};
+    const auto viaChild = child.prepare(m.bytes(), m.width(), m.height());
+    const auto here = inProcess.prepare(m.bytes(), m.width(), m.height());
+    ASSERT_TRUE(viaChild && here);
+    const auto expected = viaChild->render(0.5, whole);
+    const auto drawn = here->render(0.5, whole);
+    ASSERT_TRUE(expected && drawn);
+    EXPECT_EQ(drawn->rgba, expected->rgba);
+    EXPECT_TRUE(isBlue(pixel(*drawn, drawn->width * 3 / 4, drawn->height / 2)));
+    EXPECT_FALSE(inProcess.prepare("not a metafile", 10, 10));
+}
+
 TEST(Metafile, RefusesWhatWouldNeedGigabytes) {
     const Metafile m = Metafile::fromFile(RealFiles::get().emfHalves);
     ASSERT_TRUE(m.isValid());

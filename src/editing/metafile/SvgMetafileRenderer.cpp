@@ -110,6 +110,32 @@ private:
 constexpr int kConvertSeconds = 20;
 constexpr std::size_t kMaxSvgBytes = 256u << 20;
 
+// The SVG text the converter wrote, freed with it.
+struct ConvertedSvg {
+    ConvertedSvg() = default;
+    ConvertedSvg(const ConvertedSvg&) = delete;
+    ConvertedSvg& operator=(const ConvertedSvg&) = delete;
+    ~ConvertedSvg() { std::free(text); }
+
+    char* text = nullptr;
+    std::size_t length = 0;
+};
+
+// False when the converter refuses the bytes.
+bool convert(std::string& contents, int width, int height, ConvertedSvg& svg) {
+    char emptyNamespace[] = "";
+    generatorOptions options{};
+    options.nameSpace = emptyNamespace;
+    options.verbose = false;
+    options.emfplus = false; // dual files carry plain records too; those are drawn
+    options.svgDelimiter = true;
+    options.imgWidth = width;
+    options.imgHeight = height;
+    const int converted =
+        emf2svg(contents.data(), contents.size(), &svg.text, &svg.length, &options);
+    return converted && svg.text;
+}
+
 [[noreturn]] void convertAndExit(std::string contents, int writeEnd, int width, int height) {
     // A crash of the converter ends the child and nothing else: handlers the
     // program installed for its own crashes must not run in this copy of it.
@@ -121,21 +147,11 @@ constexpr std::size_t kMaxSvgBytes = 256u << 20;
     const struct rlimit limit { memory, memory };
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
-    char emptyNamespace[] = "";
-    generatorOptions options{};
-    options.nameSpace = emptyNamespace;
-    options.verbose = false;
-    options.emfplus = false; // dual files carry plain records too; those are drawn
-    options.svgDelimiter = true;
-    options.imgWidth = width;
-    options.imgHeight = height;
-    char* svg = nullptr;
-    std::size_t length = 0;
-    const int converted = emf2svg(contents.data(), contents.size(), &svg, &length, &options);
-    if (!converted || !svg)
+    ConvertedSvg svg;
+    if (!convert(contents, width, height, svg))
         ::_exit(1);
-    for (std::size_t done = 0; done < length;) {
-        const ssize_t n = ::write(writeEnd, svg + done, length - done);
+    for (std::size_t done = 0; done < svg.length;) {
+        const ssize_t n = ::write(writeEnd, svg.text + done, svg.length - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -205,8 +221,16 @@ std::unique_ptr<PreparedDrawing> SvgMetafileRenderer::prepare(std::string_view e
                                                               int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    std::optional<std::string> svg = convertInChild(emf, width, height);
-    if (!svg)
+    std::optional<std::string> svg;
+    if (isolation_ == Isolation::ChildProcess) {
+        svg = convertInChild(emf, width, height);
+    } else {
+        std::string contents(emf); // the converter wants a mutable buffer
+        ConvertedSvg converted;
+        if (convert(contents, width, height, converted) && converted.length <= kMaxSvgBytes)
+            svg.emplace(converted.text, converted.length);
+    }
+    if (!svg || svg->empty())
         return nullptr;
     // No text larger than the drawing makes sense; larger sizes only overflow.
     const std::string checked = clampFontSizes(std::move(*svg), 2.0 * std::max(width, height));
