@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -183,6 +184,22 @@ TEST(Metafile, SurvivesInputsThatOnceCrashedTheProgram) {
             EXPECT_TRUE(drawn);
         }
     }
+}
+
+TEST(Metafile, ADrawingThatRasterisesForMinutesIsGivenUpWithinSeconds) {
+    // The converter's drawing of this damaged file keeps the rasteriser busy
+    // for minutes; the window that paints it must not wait that long, and not
+    // wait again at the next zoom.
+    using Clock = std::chrono::steady_clock;
+    const Metafile m =
+        Metafile::fromFile(std::string(VOKABRIX_EDITING_TEST_DATA) + "/emf-slow-raster.emf");
+    ASSERT_TRUE(m.isValid());
+    const auto first = Clock::now();
+    EXPECT_FALSE(m.render(1.0));
+    EXPECT_LT(Clock::now() - first, std::chrono::seconds(60));
+    const auto again = Clock::now();
+    EXPECT_FALSE(m.render(0.5));
+    EXPECT_LT(Clock::now() - again, std::chrono::seconds(4)); // another try waits 5 s
 }
 
 namespace {

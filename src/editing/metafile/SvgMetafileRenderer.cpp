@@ -36,16 +36,137 @@ MetafileRenderer* g_renderer = nullptr;
 // Largest raster one call may produce (about 160 MB of RGBA).
 constexpr std::int64_t kMaxRegionPixels = 40'000'000;
 
+// Both libraries have failed on damaged files. The converter parses outside
+// bytes in C and has crashed; on some text records it even shuts fontconfig
+// down under the feet of the toolkit. The rasteriser has spent minutes on one
+// converted drawing. Each therefore runs in a child process of its own with a
+// time limit, and the program only reads what the child writes.
+constexpr int kConvertSeconds = 20;
+constexpr int kRasteriseSeconds = 5;
+constexpr std::size_t kMaxSvgBytes = 256u << 20;
+constexpr rlim_t kConverterMemory = rlim_t(2) << 30;
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    const char* bytes = static_cast<const char*>(data);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
+}
+
+enum class ChildEnd { Finished, Failed, TooSlow };
+
+// Runs work(writeEnd) in a child process and appends what it writes to out,
+// at most maxBytes. Finished when the child wrote and exited with success
+// within the time; a slower child is killed.
+template <class Bytes, class Work>
+ChildEnd runInChild(int seconds, std::optional<rlim_t> memory, std::size_t maxBytes, Bytes& out,
+                    Work&& work) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return ChildEnd::Failed;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return ChildEnd::Failed;
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        // A crash here ends the child and nothing else: handlers the program
+        // installed for its own crashes must not run in this copy of it.
+        for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
+            ::signal(signal, SIG_DFL);
+        ::alarm(unsigned(seconds));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(VOKABRIX_ASAN)
+        if (memory) {
+            const struct rlimit limit { *memory, *memory };
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+#else
+        (void)memory;
+#endif
+        ::_exit(work(pipeEnds[1]) ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+
+    ChildEnd end = ChildEnd::Finished;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        const int polled = left.count() > 0 ? ::poll(&ready, 1, int(left.count())) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0) {
+            end = ChildEnd::TooSlow;
+            break;
+        }
+        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (out.size() + std::size_t(n) > maxBytes) {
+            end = ChildEnd::Failed;
+            break;
+        }
+        out.insert(out.end(), buffer, buffer + n);
+    }
+    ::close(pipeEnds[0]);
+    if (end != ChildEnd::Finished)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (end == ChildEnd::Finished && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        return ChildEnd::TooSlow; // its own alarm ended it before the deadline here
+    if (end == ChildEnd::Finished && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        return ChildEnd::Failed;
+    return end;
+}
+
 class SvgDrawing : public PreparedDrawing {
 public:
-    SvgDrawing(RsvgHandle* handle, int width, int height)
-        : handle_(handle), width_(width), height_(height) {}
+    SvgDrawing(RsvgHandle* handle, int width, int height, SvgMetafileRenderer::Isolation isolation)
+        : handle_(handle), width_(width), height_(height), isolation_(isolation) {}
     ~SvgDrawing() override { g_object_unref(handle_); }
 
     std::optional<RgbaImage> render(double zoom, const Region& region) const override {
         if (!std::isfinite(zoom) || zoom <= 0 || region.width <= 0 || region.height <= 0 ||
-            std::int64_t(region.width) * region.height > kMaxRegionPixels)
+            std::int64_t(region.width) * region.height > kMaxRegionPixels || tooSlow_)
             return std::nullopt;
+        if (isolation_ == SvgMetafileRenderer::Isolation::InProcess)
+            return rasterise(zoom, region);
+
+        RgbaImage image;
+        image.width = region.width;
+        image.height = region.height;
+        const std::size_t expected = std::size_t(region.width) * std::size_t(region.height) * 4;
+        image.rgba.reserve(expected);
+        const ChildEnd end =
+            runInChild(kRasteriseSeconds, std::nullopt, expected, image.rgba, [&](int out) {
+                const std::optional<RgbaImage> drawn = rasterise(zoom, region);
+                return drawn && writeAll(out, drawn->rgba.data(), drawn->rgba.size());
+            });
+        // A drawing this slow once is as slow at the next zoom: it is not
+        // tried again, so that each repaint does not wait once more.
+        if (end == ChildEnd::TooSlow)
+            tooSlow_ = true;
+        if (end != ChildEnd::Finished || image.rgba.size() != expected)
+            return std::nullopt;
+        return image;
+    }
+
+private:
+    std::optional<RgbaImage> rasterise(double zoom, const Region& region) const {
         cairo_surface_t* surface =
             cairo_image_surface_create(CAIRO_FORMAT_ARGB32, region.width, region.height);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -67,7 +188,6 @@ public:
         return image;
     }
 
-private:
     static RgbaImage unpremultiply(cairo_surface_t* surface) {
         cairo_surface_flush(surface);
         RgbaImage image;
@@ -101,14 +221,9 @@ private:
     RsvgHandle* handle_;
     int width_;
     int height_;
+    SvgMetafileRenderer::Isolation isolation_;
+    mutable bool tooSlow_ = false; // the metafile's lock guards render calls
 };
-
-// The converter parses outside bytes in C and has crashed on damaged files;
-// on some text records it even shuts fontconfig down under the feet of the
-// toolkit. It therefore runs in a child process of its own, with limits on
-// time and memory; the program only reads the SVG text it writes.
-constexpr int kConvertSeconds = 20;
-constexpr std::size_t kMaxSvgBytes = 256u << 20;
 
 // The SVG text the converter wrote, freed with it.
 struct ConvertedSvg {
@@ -136,81 +251,23 @@ bool convert(std::string& contents, int width, int height, ConvertedSvg& svg) {
     return converted && svg.text;
 }
 
-[[noreturn]] void convertAndExit(std::string contents, int writeEnd, int width, int height) {
-    // A crash of the converter ends the child and nothing else: handlers the
-    // program installed for its own crashes must not run in this copy of it.
-    for (const int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE})
-        ::signal(signal, SIG_DFL);
-    ::alarm(kConvertSeconds);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(VOKABRIX_ASAN)
-    const rlim_t memory = rlim_t(2) << 30;
-    const struct rlimit limit { memory, memory };
-    ::setrlimit(RLIMIT_AS, &limit);
-#endif
-    ConvertedSvg svg;
-    if (!convert(contents, width, height, svg))
-        ::_exit(1);
-    for (std::size_t done = 0; done < svg.length;) {
-        const ssize_t n = ::write(writeEnd, svg.text + done, svg.length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ::_exit(1);
-        done += std::size_t(n);
-    }
-    ::_exit(0);
-}
-
-std::optional<std::string> convertInChild(std::string_view emf, int width, int height) {
-    int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-        return std::nullopt;
+std::optional<std::string> convertSvg(std::string_view emf, int width, int height,
+                                      SvgMetafileRenderer::Isolation isolation) {
     std::string contents(emf); // the converter wants a mutable buffer
-    const pid_t child = ::fork();
-    if (child < 0) {
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
+    std::string svg;
+    if (isolation == SvgMetafileRenderer::Isolation::InProcess) {
+        ConvertedSvg converted;
+        if (!convert(contents, width, height, converted) || converted.length > kMaxSvgBytes)
+            return std::nullopt;
+        svg.assign(converted.text, converted.length);
+    } else if (runInChild(kConvertSeconds, kConverterMemory, kMaxSvgBytes, svg, [&](int out) {
+                   ConvertedSvg converted;
+                   return convert(contents, width, height, converted) &&
+                          writeAll(out, converted.text, converted.length);
+               }) != ChildEnd::Finished) {
         return std::nullopt;
     }
-    if (child == 0) {
-        ::close(pipeEnds[0]);
-        convertAndExit(std::move(contents), pipeEnds[1], width, height);
-    }
-    ::close(pipeEnds[1]);
-
-    std::string svg;
-    bool ok = true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kConvertSeconds);
-    char buffer[65536];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd ready{pipeEnds[0], POLLIN, 0};
-        const int polled = left.count() > 0 ? ::poll(&ready, 1, int(left.count())) : 0;
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0) {
-            ok = false; // too slow
-            break;
-        }
-        const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        if (svg.size() + std::size_t(n) > kMaxSvgBytes) {
-            ok = false;
-            break;
-        }
-        svg.append(buffer, std::size_t(n));
-    }
-    ::close(pipeEnds[0]);
-    if (!ok)
-        ::kill(child, SIGKILL);
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || svg.empty())
+    if (svg.empty())
         return std::nullopt;
     return svg;
 }
@@ -221,16 +278,8 @@ std::unique_ptr<PreparedDrawing> SvgMetafileRenderer::prepare(std::string_view e
                                                               int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    std::optional<std::string> svg;
-    if (isolation_ == Isolation::ChildProcess) {
-        svg = convertInChild(emf, width, height);
-    } else {
-        std::string contents(emf); // the converter wants a mutable buffer
-        ConvertedSvg converted;
-        if (convert(contents, width, height, converted) && converted.length <= kMaxSvgBytes)
-            svg.emplace(converted.text, converted.length);
-    }
-    if (!svg || svg->empty())
+    std::optional<std::string> svg = convertSvg(emf, width, height, isolation_);
+    if (!svg)
         return nullptr;
     // No text larger than the drawing makes sense; larger sizes only overflow.
     const std::string checked = clampFontSizes(std::move(*svg), 2.0 * std::max(width, height));
@@ -241,7 +290,7 @@ std::unique_ptr<PreparedDrawing> SvgMetafileRenderer::prepare(std::string_view e
         g_error_free(error);
     if (!handle)
         return nullptr;
-    return std::make_unique<SvgDrawing>(handle, width, height);
+    return std::make_unique<SvgDrawing>(handle, width, height, isolation_);
 }
 
 MetafileRenderer& metafileRenderer() {
