@@ -15,24 +15,6 @@
 namespace vokabrix {
 namespace {
 
-bool writeAll(int fd, std::string_view bytes, off_t offset = -1) {
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = offset < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-        if (offset >= 0)
-            offset += n;
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos)
@@ -289,6 +271,24 @@ bool readWholeFile(const std::string& path, std::string& out) {
     ::close(fd);
     data.resize(used);
     out.swap(data);
+    return true;
+}
+
+bool writeAll(int fd, std::string_view bytes, off_t offset) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = offset < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        if (offset >= 0)
+            offset += n;
+    }
     return true;
 }
 

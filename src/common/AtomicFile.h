@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace vokabrix {
 
 // Writes a file so that the previous version survives any failure: the bytes go
@@ -51,5 +53,9 @@ std::string writeErrorMessage(WriteError error, const std::string& path);
 // be read; a FIFO or device is refused without blocking. Files named from outside
 // the program are read through common/MediaFile.h instead, which limits the size.
 bool readWholeFile(const std::string& path, std::string& out);
+
+// Writes all of bytes to an open descriptor, at offset when one is given and
+// else at its position, going on after interruptions. False on a write error.
+bool writeAll(int fd, std::string_view bytes, off_t offset = -1);
 
 } // namespace vokabrix

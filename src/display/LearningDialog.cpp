@@ -2,11 +2,9 @@
 
 #include "display/karteanschauen_neu.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace vokabrix::display {
-namespace {} // namespace
 
 void closeOnEscape(wxDialog& dialog) {
     const auto onKey = [&dialog](wxKeyEvent& event) {

@@ -9,11 +9,8 @@
 #include <algorithm>
 
 namespace vokabrix::display {
-namespace {
 
 using namespace browse_ids;
-
-} // namespace
 
 durchblaettern::durchblaettern(wxWindow* parent, wxWindowID id, const wxString& title,
                                const wxPoint& pos, const wxSize& size, long style) {

@@ -176,8 +176,9 @@ TEST_F(DataSafetyTest, ChangesKeepARecoveryCopyThatSavingRemoves) {
     selectRows(0, 0);
     command(ids::kCut);
     window().waitForRecoveryCopy();
-    if (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(1500))
+    if (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(1500)) {
         EXPECT_EQ(readFile(copy), afterDelete);
+    }
     const std::string afterCut = window().kartei().toBytes();
     EXPECT_TRUE(waitFor([&] {
         window().waitForRecoveryCopy();

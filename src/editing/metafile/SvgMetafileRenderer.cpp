@@ -1,5 +1,6 @@
 #include "editing/metafile/SvgMetafileRenderer.h"
 
+#include "common/AtomicFile.h"
 #include "editing/metafile/EmfHeader.h"
 #include "editing/metafile/SvgSanitize.h"
 
@@ -45,19 +46,6 @@ constexpr int kConvertSeconds = 20;
 constexpr int kRasteriseSeconds = 5;
 constexpr std::size_t kMaxSvgBytes = 256u << 20;
 constexpr rlim_t kConverterMemory = rlim_t(2) << 30;
-
-bool writeAll(int fd, const void* data, std::size_t size) {
-    const char* bytes = static_cast<const char*>(data);
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += std::size_t(n);
-    }
-    return true;
-}
 
 enum class ChildEnd { Finished, Failed, TooSlow };
 
@@ -154,7 +142,8 @@ public:
         const ChildEnd end =
             runInChild(kRasteriseSeconds, std::nullopt, expected, image.rgba, [&](int out) {
                 const std::optional<RgbaImage> drawn = rasterise(zoom, region);
-                return drawn && writeAll(out, drawn->rgba.data(), drawn->rgba.size());
+                return drawn && writeAll(out, {reinterpret_cast<const char*>(drawn->rgba.data()),
+                                               drawn->rgba.size()});
             });
         // A drawing this slow once is as slow at the next zoom: it is not
         // tried again, so that each repaint does not wait once more.
@@ -263,7 +252,7 @@ std::optional<std::string> convertSvg(std::string_view emf, int width, int heigh
     } else if (runInChild(kConvertSeconds, kConverterMemory, kMaxSvgBytes, svg, [&](int out) {
                    ConvertedSvg converted;
                    return convert(contents, width, height, converted) &&
-                          writeAll(out, converted.text, converted.length);
+                          writeAll(out, {converted.text, converted.length});
                }) != ChildEnd::Finished) {
         return std::nullopt;
     }

@@ -9,9 +9,10 @@ namespace vokabrix::metafile {
 
 class SvgMetafileRenderer : public MetafileRenderer {
 public:
-    // The converter has crashed on damaged files, so the program runs it in a
-    // child process of its own. In process is for a process that may die with
-    // it, such as a fuzzer, where forking for every input costs too much.
+    // The converter has crashed and the rasteriser has run for minutes on
+    // damaged files, so the program runs both in child processes with time
+    // limits. In process is for a process that may die or hang with them, such
+    // as a fuzzer, where forking for every input costs too much.
     enum class Isolation { ChildProcess, InProcess };
 
     explicit SvgMetafileRenderer(Isolation isolation = Isolation::ChildProcess)
