@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "editing/CardEntryIds.h"
 #include "gui/Prompter.h"
+#include "model/CardNumbers.h"
 
 #include <wx/display.h>
 
@@ -24,7 +25,7 @@ bool stores(int result) {
 } // namespace
 
 void lern_hauptfenster::onEnterCards(wxCommandEvent&) {
-    modified_ = true;
+    cardsChanged();
     if (screenTooLowForCardEntry(wxDisplay(0u).GetGeometry().height))
         gui::prompter().message(wxString::FromUTF8(kLowScreenHint), "Message", this);
     if (currentPath_.empty()) {
@@ -35,11 +36,14 @@ void lern_hauptfenster::onEnterCards(wxCommandEvent&) {
     editing::karteneingabe_neu2* dialog = createCardEntryDialog(this);
     int result = wxID_CANCEL;
     do {
+        // A number whose media files another card names is passed over.
+        nextCardNumber_ = nextFreeCardNumber(kartei_, nextCardNumber_);
         dialog->setCardName(wxString::Format("%d", nextCardNumber_));
         result = dialog->ShowModal();
         if (stores(result)) {
             kartei_.addCard(dialog->makeCard());
             ++nextCardNumber_;
+            cardsChanged();
         }
         dialog->clearForNextCard();
     } while (result == editing::cardentry_ids::kNext);
@@ -48,15 +52,17 @@ void lern_hauptfenster::onEnterCards(wxCommandEvent&) {
 }
 
 void lern_hauptfenster::onEditCard(wxCommandEvent&) {
-    modified_ = true;
+    cardsChanged();
     const auto range = selectedRange();
     if (!range || range->first != range->second)
         return;
     const Karte* card = kartei_.cardAt(range->first);
     if (!card)
         return;
-    if (auto edited = editCardInDialog(this, kartei_, *card))
+    if (auto edited = editCardInDialog(this, kartei_, *card)) {
         kartei_.replaceCard(range->first, *edited);
+        cardsChanged();
+    }
     refreshGrid();
 }
 

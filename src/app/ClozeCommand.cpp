@@ -5,6 +5,7 @@
 #include "editing/EingabeLueckentext.h"
 #include "editing/textloader.h"
 #include "gui/Encoding.h"
+#include "model/CardNumbers.h"
 #include "model/GapCards.h"
 
 #include <wx/textctrl.h>
@@ -14,13 +15,15 @@ namespace vokabrix::app {
 void lern_hauptfenster::onNewCloze(wxCommandEvent&) {
     if (!ensureCardFile(*this))
         return;
-    modified_ = true;
+    cardsChanged();
     editing::EingabeLueckentext dialog(this);
     if (dialog.ShowModal() == wxID_OK) {
+        nextCardNumber_ = nextFreeCardNumber(kartei_, nextCardNumber_);
         const std::string path = gapTextPath(nextCardNumber_);
         if (dialog.textPanel()->saveText(gui::pathToWx(path))) {
             const std::string heading = gui::toCp1252(dialog.headingText()->GetValue());
             addCards(*this, clozeCards(path, heading, dialog.gaps(), nextCardNumber_));
+            cardsChanged();
         } else {
             reportTextNotSaved(path);
         }

@@ -5,6 +5,7 @@
 #include "dictation/DiktatWizard.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "model/CardNumbers.h"
 #include "model/GapCards.h"
 #include "model/MediaPaths.h"
 
@@ -32,8 +33,9 @@ std::vector<std::string> recordedFiles(const std::vector<std::string>& soundFile
 void lern_hauptfenster::onDictation(wxCommandEvent&) {
     if (!ensureCardFile(*this))
         return;
-    modified_ = true;
+    cardsChanged();
 
+    nextCardNumber_ = nextFreeCardNumber(kartei_, nextCardNumber_);
     const std::string folder = dictationFolder(std::to_string(nextCardNumber_));
     std::error_code ec;
     const bool madeFolder = fs::create_directory(folder, ec);
@@ -52,6 +54,7 @@ void lern_hauptfenster::onDictation(wxCommandEvent&) {
             const dictation::DiktatWizardPage3& page3 = *wizard->page3();
             addCards(*this, dictationCards(path, dictation::sentenceGaps(page3.boundaries()),
                                            recordedFiles(page3.soundFiles()), nextCardNumber_));
+            cardsChanged();
         } else {
             reportTextNotSaved(path);
         }

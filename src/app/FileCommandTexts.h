@@ -45,6 +45,38 @@ inline constexpr const wchar_t* kReadOnly = L"Die Datei \"%s\" ist schreibgesch�
 inline constexpr const wchar_t* kRecoveryQuestion =
     L"Es gibt ungesicherte Änderungen vom %s. Wiederherstellen?";
 
+inline constexpr const wchar_t* kRecoveryOldFormat =
+    L"Es gibt ungesicherte Änderungen vom %s. Die Kopie stammt von einer älteren "
+    L"Vokabrix-Version, daher lässt sich nicht prüfen, ob sie vollständig ist und zum jetzigen "
+    L"Stand der Kartei passt. Wiederherstellen?\n\nDie Kopie wird als „%s“ aufbewahrt.";
+inline constexpr const wchar_t* kRecoveryOtherVersion =
+    L"Es gibt ungesicherte Änderungen vom %s, aber sie wurden an einem anderen Stand der "
+    L"Kartei gemacht: Die Kartei wurde seitdem außerhalb von Vokabrix geändert oder durch eine "
+    L"andere Fassung ersetzt. Wiederherstellen ersetzt den jetzigen Stand der Kartei. Trotzdem "
+    L"wiederherstellen?\n\nDie Kopie wird als „%s“ aufbewahrt.";
+inline constexpr const wchar_t* kRecoveryDamaged =
+    L"Die Wiederherstellungskopie vom %s ist unvollständig oder beschädigt: lesbar sind nur %s. "
+    L"Nur diese Karten wiederherstellen?\n\nDie Kopie wird als „%s“ aufbewahrt.";
+inline constexpr const wchar_t* kRecoveryUnreadable =
+    L"Die Wiederherstellungskopie vom %s ist beschädigt und enthält keine lesbare Karte. Sie "
+    L"wird nicht wiederhergestellt und als „%s“ aufbewahrt.";
+inline constexpr const wchar_t* kSaveEmptyAfterRestore =
+    L"Die wiederhergestellte Kartei enthält keine Karten. Die gespeicherte Kartei „%s“ "
+    L"trotzdem mit einer leeren Kartei überschreiben?";
+
+inline constexpr const wchar_t* kChangedOutside =
+    L"Die Kartei wurde inzwischen außerhalb von Vokabrix geändert. Trotzdem speichern?";
+inline constexpr const wchar_t* kChangedOutsideChoices =
+    L"\n\nJa: die geänderte Datei überschreiben\nNein: unter einem anderen Namen "
+    L"speichern\nAbbrechen: nicht speichern";
+inline constexpr const wchar_t* kSaveElsewherePrompt =
+    L"Wählen Sie einen anderen Dateinamen für die Kartei:";
+inline constexpr const wchar_t* kOpenElsewhere =
+    L"Die Kartei „%s“ ist schon in einem anderen laufenden Vokabrix geöffnet (%s). Wenn beide "
+    L"Programme speichern, überschreibt das eine die Änderungen des anderen. Trotzdem hier "
+    L"öffnen?";
+inline constexpr const wchar_t* kFolderMissing = L"Der Ordner „%s“ ist nicht zugänglich.";
+
 inline constexpr const wchar_t* kSaveBeforeExit = L"Vor dem Beenden speichern?";
 
 } // namespace vokabrix::app::texts

@@ -45,7 +45,7 @@ void lern_hauptfenster::onEditDelete(wxCommandEvent&) {
 }
 
 void lern_hauptfenster::onCardsDelete(wxCommandEvent&) {
-    modified_ = true;
+    cardsChanged();
     if (const auto range = selectedRange()) {
         const std::size_t before = kartei_.size();
         kartei_.deleteRange(range->first, range->second);

@@ -56,6 +56,9 @@ public:
             case Screen::end:
                 break;
             }
+            // Each closed dialog stored a layout, an answer or an edit: the
+            // recovery copy follows every one of them.
+            window_.cardsChanged();
         }
         back_.reset();
         front_.reset();
@@ -145,7 +148,7 @@ template <> AnswerCheck RunWindows<BoxSystemRun>::checkAnswer(const std::string&
 } // namespace
 
 void lern_hauptfenster::onLearnTime(wxCommandEvent&) {
-    modified_ = true;
+    cardsChanged();
     LearningWindows windows(this, pluginPermissions_);
     TimeMethodRun run(kartei_, windows.services());
     RunWindows<TimeMethodRun>(*this, run).drive(run.start(vokabrix::now()));
@@ -154,7 +157,7 @@ void lern_hauptfenster::onLearnTime(wxCommandEvent&) {
 }
 
 void lern_hauptfenster::onLearnBoxes(wxCommandEvent&) {
-    modified_ = true;
+    cardsChanged();
     LearningWindows windows(this, pluginPermissions_);
     BoxSystemRun run(kartei_, windows.services());
     RunWindows<BoxSystemRun>(*this, run).drive(run.start());
@@ -164,7 +167,7 @@ void lern_hauptfenster::onLearnBoxes(wxCommandEvent&) {
 
 void lern_hauptfenster::onBrowse(wxCommandEvent&) {
     namespace ids = display::browse_ids;
-    modified_ = true;
+    cardsChanged();
     const auto positionOf = [this](const Karte* card) {
         return static_cast<std::int64_t>(card - kartei_.cards().data());
     };
@@ -185,8 +188,10 @@ void lern_hauptfenster::onBrowse(wxCommandEvent&) {
             position = positionOf(card);
         } else if (result == ids::kEdit) {
             // Shown again at once; the grid keeps the old name until it is refreshed.
-            if (const auto edited = editCardInDialog(this, kartei_, kartei_.cardCopyAt(position)))
+            if (const auto edited = editCardInDialog(this, kartei_, kartei_.cardCopyAt(position))) {
                 kartei_.replaceCard(position, *edited);
+                cardsChanged();
+            }
         } else {
             return; // "&OK", the close box or Escape
         }

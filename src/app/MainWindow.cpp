@@ -22,12 +22,11 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
     Centre();
 
     loaded_ = false;
-    modified_ = false;
 
     // Files of the program are found through the start folder; card files make
     // their own folder the working directory once they are open.
     gui::setStartFolder(wxGetCwd());
-    recentFiles_.read(settingsFilePath(), gui::startFolder());
+    recentFiles_.read(settingsFilePath());
 
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { refreshDueBar(); });
     timer_.Start(2000);

@@ -9,6 +9,8 @@
 #include "app/RecentFileList.h"
 #include "app/RecoverySnapshot.h"
 #include "learning/PluginPermissions.h"
+#include "model/CardFileIdentity.h"
+#include "model/CardFileLock.h"
 #include "model/Kartei.h"
 #include "model/RecoveryCopy.h"
 
@@ -40,6 +42,19 @@ namespace vokabrix::app {
 
 class CardGridTable;
 
+// The modified mark. Only lern_hauptfenster::cardsChanged sets it (through the
+// setter in MainWindowRecovery.cpp), so that no command marks a change without
+// the recovery copy that goes with it.
+class ChangeMark {
+public:
+    bool isSet() const { return set_; }
+    void clear() { set_ = false; }
+
+private:
+    friend struct ChangeMarkSetter;
+    bool set_ = false;
+};
+
 class lern_hauptfenster : public wxFrame {
 public:
     explicit lern_hauptfenster(wxWindow* parent = nullptr, wxWindowID id = ids::kMainWindow,
@@ -55,8 +70,10 @@ public:
     const Kartei& kartei() const { return kartei_; }
     const wxString& currentPath() const { return currentPath_; }
     bool loaded() const { return loaded_; }
-    bool modified() const { return modified_; }
-    void setModified(bool modified) { modified_ = modified; }
+    bool modified() const { return modified_.isSet(); }
+    // Forgets the unsaved changes: clears the mark and removes the recovery
+    // copy; the cards in memory stay as they are.
+    void forgetChanges();
     // Every command and learning turn that changes the cards or their learning
     // state calls this: it sets the modified mark and has the recovery copy
     // ("name.lrn.wiederherstellung") written on a worker thread, at once or,
@@ -148,8 +165,21 @@ private:
     // cardFileStays: after a save, when the next snapshots come from the same
     // cards; otherwise the memory kept for them is freed too.
     void discardRecoveryCopy(bool cardFileStays = false);
-    // Offers the recovery copy of path when it is newer; true when it was loaded.
-    bool offerRecoveryCopy(const wxString& path);
+    // Offers the recovery copy of path, saying what is wrong with one that is
+    // damaged or was made from another version of the card file (current: the
+    // card file as it is now, with its hash); such a copy is kept aside. True
+    // when it was loaded into the card file.
+    bool offerRecoveryCopy(const wxString& path, const CardFileIdentity& current);
+    // Locks path against a second program; when another one has it open, asks
+    // whether to open it all the same. False to stop; ownsRecovery tells
+    // whether this window may write and remove path's recovery copy.
+    bool lockCardFile(const wxString& path, bool& ownsRecovery);
+    // Whether the card file on disk is still the one opened or last saved;
+    // when not, asks what to do: true with target set to where to save, false
+    // to save nothing.
+    bool chooseTargetIfChangedOnDisk(wxString& target);
+    // Remembers the card file as it is on disk now (after opening and saving).
+    void rememberDiskState();
 
     // "Bearbeiten" and "Karten" commands on the grid (GridCommands.cpp)
     void onCut(wxCommandEvent& event);
@@ -190,8 +220,16 @@ private:
     Kartei kartei_;
     wxString currentPath_;
     bool loaded_ = false;
-    bool modified_ = false;
+    ChangeMark modified_;
     bool unreadable_ = false;
+    // The card file as it was on disk at the last open or save (with hash).
+    CardFileIdentity diskIdentity_;
+    CardFileLock lock_;
+    // False while another program holds the card file's lock: its recovery
+    // copy is that program's.
+    bool ownsRecovery_ = true;
+    // The cards came from a recovery copy and were not saved since.
+    bool restored_ = false;
     std::int32_t nextCardNumber_ = 1;
     RecentFileList recentFiles_{9, true};
     PluginPermissions pluginPermissions_;

@@ -3,15 +3,14 @@
 #include "app/FileCommandTexts.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFile.h"
-#include "gui/Paths.h"
 #include "gui/Prompter.h"
 
 namespace vokabrix::app {
 
 bool lern_hauptfenster::confirmExit() {
     // Written first, and also when the user then stays.
-    recentFiles_.write(settingsFilePath(), gui::startFolder());
-    if (!modified_)
+    recentFiles_.write(settingsFilePath());
+    if (!modified_.isSet())
         return true;
     const int answer =
         gui::prompter().question(texts::kSaveBeforeExit, "Frage:", wxYES_NO | wxCANCEL, this);

@@ -4,8 +4,10 @@
 #include "app/FileCommandTexts.h"
 #include "app/FolderCopy.h"
 #include "app/MainWindow.h"
+#include "common/FileCopy.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "model/CardNumbers.h"
 #include "model/MediaPaths.h"
 #include "model/Messages.h"
 
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vokabrix::app {
 namespace fs = std::filesystem;
@@ -94,7 +97,7 @@ wxString loadFailure(const wxString& path, const std::string& reason) {
 } // namespace
 
 bool lern_hauptfenster::askSaveBeforeNew() {
-    if (!modified_ || currentPath_.empty())
+    if (!modified_.isSet() || currentPath_.empty())
         return true;
     const int answer = ask().question(texts::kSaveBeforeNew, "Frage:", wxYES_NO | wxCANCEL, this);
     if (answer == wxCANCEL)
@@ -112,47 +115,64 @@ void lern_hauptfenster::onNew(wxCommandEvent&) {
 void lern_hauptfenster::newCardFile() {
     if (!askSaveBeforeNew())
         return;
+    // Until the new card file stands, the open one stays as it was: nothing is
+    // made in the working directory, which changes only at the end.
+    const bool wasLoaded = loaded_;
     loaded_ = false;
+    auto keepOpenFile = [&] {
+        loaded_ = wasLoaded;
+        if (modified_.isSet())
+            cardsChanged(); // its recovery copy was removed by the question
+    };
     const wxString chosen = ask().fileSelector(texts::kNewPrompt, wxEmptyString, wxEmptyString,
                                                texts::kLrnWildcard, wxFD_SAVE, nullptr);
     if (chosen.empty())
-        return;
+        return keepOpenFile();
     wxFileName file(chosen);
     if (!file.HasExt())
         file.SetExt("lrn");
-    const wxString folder = file.GetPath();
-    if (!changeDirectory(folder)) {
+    file.MakeAbsolute();
+    wxString folder = file.GetPath();
+    if (!wxDirExists(folder)) {
         ask().error(texts::kMediaFolderFailed);
-        return;
+        return keepOpenFile();
     }
-    wxString path = file.GetFullPath();
     if (folderHasEntries(folder)) {
         const wxString name = file.GetName();
-        if (!makeDirectory(name) || !changeDirectory(name)) {
+        folder += "/" + name;
+        if (!makeDirectory(folder)) {
             ask().error(texts::kSubfolderFailed + name);
-            return;
+            return keepOpenFile();
         }
-        path = folder + "/" + name + "/" + file.GetFullName();
     }
-    if (wxDirExists("bitmaps")) {
+    const wxString path = folder + "/" + file.GetFullName();
+    if (wxDirExists(folder + "/bitmaps")) {
         ask().error(texts::kAlreadyCardFile);
-        return;
+        return keepOpenFile();
     }
     for (std::string_view media : kMediaFolders) {
-        if (!makeDirectory(wxString::FromUTF8(media.data(), media.size()))) {
+        if (!makeDirectory(folder + "/" + wxString::FromUTF8(media.data(), media.size()))) {
             ask().error(texts::kMediaFolderFailed);
-            return;
+            return keepOpenFile();
         }
     }
+    bool ownsRecovery = true;
+    if (!changeDirectory(folder) || !lockCardFile(path, ownsRecovery)) {
+        ask().error(texts::kMediaFolderFailed);
+        return keepOpenFile();
+    }
     // Rendering LaTeX sides needs the frame in the card file folder.
-    writeDefaultTex(gui::pathFromWx(wxGetCwd()));
+    writeDefaultTex(gui::pathFromWx(folder));
 
     showCardFileView();
     kartei_.clear();
     pluginPermissions_.clear();
     nextCardNumber_ = 1;
     unreadable_ = false;
+    restored_ = false;
+    ownsRecovery_ = ownsRecovery;
     currentPath_ = path;
+    rememberDiskState();
     setCardFileTitle();
     refreshGrid();
     loaded_ = true;
@@ -164,7 +184,7 @@ bool lern_hauptfenster::askDiscardOpenCardFile() {
         return true;
     if (ask().question(texts::kOpenDiscards, "Achtung!", wxYES_NO, this) != wxYES)
         return false;
-    if (modified_)
+    if (modified_.isSet())
         discardRecoveryCopy();
     return true;
 }
@@ -186,20 +206,40 @@ void lern_hauptfenster::onRecentFile(wxCommandEvent& event) {
     openCardFile(recentFiles_.entryAt(static_cast<std::size_t>(event.GetId() - ids::kRecentFirst)));
 }
 
-void lern_hauptfenster::openCardFile(const wxString& path) {
-    showCardFileView();
-    if (path.empty()) {
+void lern_hauptfenster::openCardFile(const wxString& given) {
+    if (given.empty()) {
         ask().error(texts::kEmptyFileName);
         return;
     }
+    wxFileName name(given);
+    name.MakeAbsolute();
+    const wxString path = name.GetFullPath();
+    recentFiles_.add(path);
+    // What fails here leaves the card file that is open as it was (or none).
+    auto keepOpenFile = [&] {
+        if (modified_.isSet())
+            cardsChanged(); // its recovery copy was removed by the question
+    };
+    const wxString folder = folderOf(path);
+    if (!wxDirExists(folder) || ::access(gui::pathFromWx(folder).c_str(), X_OK) != 0) {
+        ask().error(wxString(messages::kLoadFailed) + "\n" +
+                    wxString::Format(texts::kFolderMissing, folder));
+        return keepOpenFile();
+    }
+    bool ownsRecovery = true;
+    if (!lockCardFile(path, ownsRecovery))
+        return keepOpenFile();
+
+    showCardFileView();
     kartei_.clear();
     pluginPermissions_.clear();
     unreadable_ = false;
+    ownsRecovery_ = ownsRecovery;
     recoveryTimer_.Stop();
     recoveryDue_ = false;
-    if (offerRecoveryCopy(path)) {
-        modified_ = true;
-    } else {
+    const CardFileIdentity onDisk = CardFileIdentity::of(gui::pathFromWx(path), true);
+    restored_ = ownsRecovery && offerRecoveryCopy(path, onDisk);
+    if (!restored_) {
         std::string error;
         if (!kartei_.load(gui::pathFromWx(path), {}, &error)) {
             // A file that is there but cannot be read must not be saved over.
@@ -208,13 +248,11 @@ void lern_hauptfenster::openCardFile(const wxString& path) {
         }
     }
     currentPath_ = path;
-    const wxString folder = folderOf(path);
-    if (!folder.empty())
-        changeDirectory(folder);
+    diskIdentity_ = onDisk;
+    changeDirectory(folder);
     setCardFileTitle();
     const std::int32_t max = kartei_.maxNumber();
     nextCardNumber_ = max < std::numeric_limits<std::int32_t>::max() ? max + 1 : max;
-    recentFiles_.add(path);
     // The first card shows at once, whatever row was current before.
     if (grid_->GetNumberRows() > 0)
         grid_->SetGridCursor(0, 0);
@@ -222,10 +260,54 @@ void lern_hauptfenster::openCardFile(const wxString& path) {
     loaded_ = true;
     Layout();
     mainPanel_->Layout();
+    if (restored_)
+        cardsChanged();
+}
+
+bool lern_hauptfenster::lockCardFile(const wxString& path, bool& ownsRecovery) {
+    std::string holder;
+    switch (lock_.acquire(gui::pathFromWx(path), &holder)) {
+    case CardFileLock::Result::Locked:
+        ownsRecovery = true;
+        return true;
+    case CardFileLock::Result::Unavailable:
+        // A folder without write permission: no lock, and no recovery copy either.
+        lock_.release();
+        ownsRecovery = true;
+        return true;
+    case CardFileLock::Result::HeldByOther:
+        break;
+    }
+    const wxString who = holder.empty() ? wxString(L"anderer Prozess") : wxString::FromUTF8(holder);
+    if (ask().question(wxString::Format(texts::kOpenElsewhere, path, who), "Achtung!",
+                       wxYES_NO | wxICON_WARNING, this) != wxYES)
+        return false;
+    lock_.release();
+    ownsRecovery = false;
+    return true;
+}
+
+void lern_hauptfenster::rememberDiskState() {
+    diskIdentity_ = CardFileIdentity::of(gui::pathFromWx(currentPath_), true);
+}
+
+bool lern_hauptfenster::chooseTargetIfChangedOnDisk(wxString& target) {
+    if (CardFileIdentity::of(gui::pathFromWx(currentPath_)).sameFileAs(diskIdentity_))
+        return true;
+    const int answer =
+        ask().question(wxString(texts::kChangedOutside) + texts::kChangedOutsideChoices, "Achtung!",
+                       wxYES_NO | wxCANCEL | wxICON_WARNING, this);
+    if (answer == wxYES)
+        return true;
+    if (answer != wxNO)
+        return false;
+    target = ask().fileSelector(texts::kSaveElsewherePrompt, folderOf(currentPath_), wxEmptyString,
+                                texts::kLrnWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT, this);
+    return !target.empty();
 }
 
 void lern_hauptfenster::onMerge(wxCommandEvent&) {
-    modified_ = true;
+    cardsChanged();
     if (currentPath_.empty()) {
         ask().error(texts::kMergeNeedsOpenFile);
         return;
@@ -255,10 +337,14 @@ bool lern_hauptfenster::mergeCardFile(const wxString& path) {
     }
     copyFolder(file.GetPath(), wxGetCwd() + "/" + prefix);
     std::string error;
+    const std::int32_t ownHighest = highestCardNumber(kartei_);
     if (!kartei_.load(gui::pathFromWx(path), gui::toCp1252(prefix), &error)) {
         ask().error(loadFailure(path, error));
         return false;
     }
+    // The merged file's maxNumber replaces the own one; new cards must still
+    // come after every card that was there.
+    kartei_.setMaxNumber(std::max(ownHighest, highestCardNumber(kartei_)));
     cardsChanged();
     return true;
 }
@@ -284,7 +370,7 @@ void lern_hauptfenster::onSave(wxCommandEvent&) {
 bool lern_hauptfenster::saveCardFile() {
     if (currentPath_.empty()) {
         ask().error(texts::kFileNameEmpty);
-        modified_ = false;
+        modified_.clear();
         return false;
     }
     wxString target = currentPath_;
@@ -297,11 +383,18 @@ bool lern_hauptfenster::saveCardFile() {
             ask().error(texts::kUnreadableNotSaved);
             return false;
         }
+    } else if (!chooseTargetIfChangedOnDisk(target)) {
+        return false;
     }
     const std::string path = gui::pathFromWx(target);
-    std::error_code ec;
-    if (fs::is_regular_file(path, ec) &&
-        !fs::copy_file(path, path + ".bak", fs::copy_options::overwrite_existing, ec) &&
+    const CardFileIdentity before = CardFileIdentity::of(path);
+    if (restored_ && kartei_.empty() && before.exists && before.size > Kartei().toBytes().size() &&
+        ask().question(wxString::Format(texts::kSaveEmptyAfterRestore, target), "Achtung!",
+                       wxYES_NO | wxICON_WARNING, this) != wxYES)
+        return false;
+    // The backup copy is written like the card file: a kill never leaves a
+    // cut one.
+    if (before.exists && !copyFileAtomically(path, path + ".bak") &&
         ask().question(texts::kBackupFailedQuestion, "Frage:", wxYES_NO | wxICON_WARNING, this) !=
             wxYES)
         return false;
@@ -316,10 +409,13 @@ bool lern_hauptfenster::saveCardFile() {
     if (target != currentPath_) {
         currentPath_ = target;
         unreadable_ = false;
+        ownsRecovery_ = lock_.acquire(gui::pathFromWx(target)) != CardFileLock::Result::HeldByOther;
         setCardFileTitle();
         recentFiles_.add(target);
     }
-    modified_ = false;
+    rememberDiskState();
+    restored_ = false;
+    modified_.clear();
     return true;
 }
 

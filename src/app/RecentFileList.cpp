@@ -38,7 +38,8 @@ void RecentFileList::attach(wxMenu* menu, int firstId) {
     updateMenu();
 }
 
-void RecentFileList::read(const wxString& file, const wxString& baseFolder) {
+void RecentFileList::read(const wxString& file) {
+    const wxString baseFolder = wxFileName(file).GetPath();
     if (!validCapacity() || !wxFileName::FileExists(file))
         return;
     wxFileInputStream stream(file);
@@ -60,15 +61,14 @@ void RecentFileList::read(const wxString& file, const wxString& baseFolder) {
     updateMenu();
 }
 
-bool RecentFileList::write(const wxString& file, const wxString& baseFolder) const {
+bool RecentFileList::write(const wxString& file) const {
     if (!validCapacity())
         return false;
     wxFileConfig config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, 0);
     const int count = std::min<int>(capacity_, static_cast<int>(entries_.size()));
     for (int i = 0; i < count; ++i) {
         wxFileName name(entries_[i]);
-        if (name.IsAbsolute())
-            name.MakeRelativeTo(baseFolder);
+        name.MakeAbsolute();
         config.Write(key(i), name.GetFullPath());
     }
     wxMemoryOutputStream out;

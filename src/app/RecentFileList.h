@@ -2,7 +2,7 @@
 
 // The recently used card files, most recent first, shown as items at the end
 // of a menu and kept in the settings file under the keys "RecentFiles0" to
-// "RecentFiles8" (paths relative to a base folder where possible).
+// "RecentFiles8" as absolute paths.
 
 #include <wx/string.h>
 
@@ -27,12 +27,14 @@ public:
     // Shows the entries as items firstId, firstId + 1, ... at the menu's end.
     void attach(wxMenu* menu, int firstId);
 
-    // Reads the entries from the settings file; relative paths are taken against
-    // baseFolder. A missing or unreadable file leaves the list as it is.
-    void read(const wxString& file, const wxString& baseFolder);
-    // Replaces the settings file with the first entries; paths are stored
-    // relative to baseFolder. Creates the file's folder. False when writing failed.
-    bool write(const wxString& file, const wxString& baseFolder) const;
+    // Reads the entries from the settings file; relative paths (written by
+    // earlier versions) are taken against the settings file's folder. A missing
+    // or unreadable file leaves the list as it is.
+    void read(const wxString& file);
+    // Replaces the settings file with the first entries, as absolute paths:
+    // the program starts in a different folder each time. Creates the file's
+    // folder. False when writing failed.
+    bool write(const wxString& file) const;
 
 private:
     bool validCapacity() const { return capacity_ >= 1 && capacity_ <= 9; }

@@ -110,9 +110,9 @@ void lern_hauptfenster::onZipMerge(wxCommandEvent&) {
     const wxString cardFile = findCardFile(folder);
     if (cardFile.empty())
         return;
-    // Merged cards exist only in memory until the card file is saved.
-    if (mergeCardFile(cardFile))
-        modified_ = true;
+    // Merged cards exist only in memory until the card file is saved; the merge
+    // marks them.
+    mergeCardFile(cardFile);
     refreshGrid();
 }
 

@@ -55,8 +55,8 @@ UsedCardNumbers::UsedCardNumbers(const Kartei& kartei) {
         if (const auto n = cardNumberOfName(card.name))
             used_.insert(*n);
         for (const std::string* path :
-             {&card.bildVorne, &card.bildHinten, &card.metaVorne, &card.metaHinten,
-              &card.textVorne, &card.textHinten, &card.soundVorne, &card.soundHinten})
+             {&card.bildVorne, &card.bildHinten, &card.metaVorne, &card.metaHinten, &card.textVorne,
+              &card.textHinten, &card.soundVorne, &card.soundHinten})
             if (!path->empty())
                 note(normalizeMediaPath(*path));
     }

@@ -2,6 +2,8 @@
 
 #include "common/AtomicFile.h"
 
+#include <cerrno>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +71,37 @@ std::optional<std::int64_t> RecoveryCopy::newerCopy(const std::string& cardFile)
             return std::nullopt;
     }
     return static_cast<std::int64_t>(copy.st_mtim.tv_sec);
+}
+
+std::optional<std::int64_t> RecoveryCopy::copyTime(const std::string& cardFile) {
+    struct stat copy {};
+    if (::stat(pathFor(cardFile).c_str(), &copy) != 0 || !S_ISREG(copy.st_mode))
+        return std::nullopt;
+    return static_cast<std::int64_t>(copy.st_mtim.tv_sec);
+}
+
+std::string RecoveryCopy::keepAside(const std::string& cardFile) {
+    const std::string copy = pathFor(cardFile);
+    const auto written = copyTime(cardFile);
+    if (!written)
+        return {};
+    const std::time_t when = static_cast<std::time_t>(*written);
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int n = 1; n < 1000; ++n) {
+        const std::string aside =
+            copy + "." + stamp + (n == 1 ? std::string() : "-" + std::to_string(n));
+        // link, then unlink: an existing file of that name is never replaced.
+        if (::link(copy.c_str(), aside.c_str()) == 0) {
+            ::unlink(copy.c_str());
+            return aside;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
 }
 
 void RecoveryCopy::run() {

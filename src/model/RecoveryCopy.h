@@ -44,6 +44,14 @@ public:
     // when it is newer than the card file (or the card file is gone); nothing
     // when there is no such copy.
     static std::optional<std::int64_t> newerCopy(const std::string& cardFile);
+    // The modification time of cardFile's recovery copy; nothing when there is none.
+    static std::optional<std::int64_t> copyTime(const std::string& cardFile);
+
+    // Renames cardFile's recovery copy to a name of its own beside it
+    // ("name.lrn.wiederherstellung.20250102-134500", with "-2" ... when taken),
+    // so that no later copy replaces it. Returns the new path; "" when it could
+    // not be renamed.
+    static std::string keepAside(const std::string& cardFile);
 
 private:
     void run();

@@ -73,7 +73,7 @@ protected:
     }
     void open() {
         window().openCardFile(wx(folder_ / "k.lrn"));
-        window().setModified(false);
+        window().forgetChanges();
     }
     void selectRows(std::initializer_list<int> rows) {
         window().grid()->ClearSelection();
@@ -212,7 +212,7 @@ TEST_F(CardCommandsTest, EditingNeedsExactlyOneSelectedRow) {
     open();
     const std::vector<Karte> before = window().kartei().cards();
     for (auto rows : {std::vector<int>{}, std::vector<int>{0, 1}}) {
-        window().setModified(false);
+        window().forgetChanges();
         window().grid()->ClearSelection();
         for (int r : rows)
             window().grid()->SelectRow(r, true);

@@ -38,6 +38,11 @@ protected:
             window().grid()->SelectRow(r, true);
     }
     std::string recoveryOf(const fs::path& file) { return RecoveryCopy::pathFor(file.string()); }
+    // The card file part of a recovery copy (in front of its closing part).
+    static std::string cardPartOf(const std::string& copy) {
+        const std::string bytes = readFile(copy);
+        return bytes.substr(0, bytes.rfind("<wiederherstellung>\r\n"));
+    }
     int files_ = 0;
 };
 
@@ -72,7 +77,7 @@ TEST_F(DataSafetyTest, ACardFileThatCouldNotBeReadIsNeverSavedOver) {
         EXPECT_TRUE(window().unreadableCardFile());
 
         window().kartei().addCard(CardBuilder().name("neu"));
-        window().setModified(true);
+        window().cardsChanged();
         // Cancelled, or the same file chosen again: nothing is written.
         for (const wxString& answer : {wxString(), wx(file)}) {
             prompter_.calls.clear();
@@ -118,7 +123,7 @@ TEST_F(DataSafetyTest, AFailedBackupCopyAsksBeforeTheFileIsReplaced) {
     const std::string before = readFile(file);
     fs::create_directory(file.string() + ".bak"); // the copy cannot be made
     window().kartei().addCard(CardBuilder().name("2"));
-    window().setModified(true);
+    window().cardsChanged();
 
     prompter_.answers = {wxNO};
     EXPECT_FALSE(window().saveCardFile());
@@ -140,7 +145,7 @@ TEST_F(DataSafetyTest, AReadOnlyCardFileIsNotReplaced) {
     const std::string before = readFile(file);
     fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
     window().kartei().addCard(CardBuilder().name("2"));
-    window().setModified(true);
+    window().cardsChanged();
     EXPECT_FALSE(window().saveCardFile());
     EXPECT_EQ(prompter_.texts_of("error"),
               std::vector<wxString>{L"Die Datei \"" + wx(file) + L"\" ist schreibgeschützt."});
@@ -170,19 +175,19 @@ TEST_F(DataSafetyTest, ChangesKeepARecoveryCopyThatSavingRemoves) {
     command(ids::kEditDelete);
     window().waitForRecoveryCopy();
     const std::string afterDelete = window().kartei().toBytes();
-    EXPECT_EQ(readFile(copy), afterDelete);
+    EXPECT_EQ(cardPartOf(copy), afterDelete);
 
     // A second change within 2 s waits for its turn, then is written too.
     selectRows(0, 0);
     command(ids::kCut);
     window().waitForRecoveryCopy();
     if (std::chrono::steady_clock::now() - first < std::chrono::milliseconds(1500)) {
-        EXPECT_EQ(readFile(copy), afterDelete);
+        EXPECT_EQ(cardPartOf(copy), afterDelete);
     }
     const std::string afterCut = window().kartei().toBytes();
     EXPECT_TRUE(waitFor([&] {
         window().waitForRecoveryCopy();
-        return readFile(copy) == afterCut;
+        return cardPartOf(copy) == afterCut;
     }));
 
     // The copy loads as a card file.
@@ -281,12 +286,14 @@ TEST_F(DataSafetyTest, OpeningOffersANewerRecoveryCopy) {
 
         prompter_.calls.clear();
         prompter_.answers = {answer};
-        window().setModified(false);
+        window().forgetChanges();
         window().openCardFile(wx(file));
         const auto questions = prompter_.texts_of("question");
         ASSERT_EQ(questions.size(), 1u);
         EXPECT_TRUE(questions[0].StartsWith(L"Es gibt ungesicherte Änderungen vom "));
-        EXPECT_TRUE(questions[0].EndsWith(L". Wiederherstellen?"));
+        // A copy without its closing part, as earlier versions wrote them.
+        EXPECT_TRUE(questions[0].Contains(L"älteren Vokabrix-Version")) << questions[0];
+        EXPECT_TRUE(questions[0].Contains(L"Wiederherstellen?"));
         if (answer == wxYES) {
             EXPECT_EQ(cardNames(), (std::vector<std::string>{"gespeichert", "ungesichert"}));
             EXPECT_TRUE(window().modified());

@@ -74,7 +74,7 @@ TEST_F(FileCommandsTest, NewInANonEmptyFolderMakesASubFolder) {
     }
 }
 
-TEST_F(FileCommandsTest, NewFailuresAndCancelLeaveNoCardFileLoaded) {
+TEST_F(FileCommandsTest, NewFailuresAndCancelKeepTheCardFileThatWasOpen) {
     const fs::path d = root_ / "D";
     fs::create_directories(d / "Vok"); // the sub-folder cannot be made
     prompter_.files = {wx(d / "Vok.lrn")};
@@ -88,9 +88,9 @@ TEST_F(FileCommandsTest, NewFailuresAndCancelLeaveNoCardFileLoaded) {
     window().openCardFile(wx(open));
     EXPECT_TRUE(window().loaded());
     command(ids::kNew); // cancelled
-    EXPECT_FALSE(window().loaded());
+    EXPECT_TRUE(window().loaded());
     EXPECT_EQ(window().currentPath(), wx(open));
-    EXPECT_FALSE(enabled(ids::kMerge));
+    EXPECT_TRUE(enabled(ids::kMerge));
 }
 
 TEST_F(FileCommandsTest, NewAsksToSaveUnsavedChangesFirst) {
@@ -98,7 +98,7 @@ TEST_F(FileCommandsTest, NewAsksToSaveUnsavedChangesFirst) {
     ASSERT_TRUE(writeCardFile(open, {"1"}));
     window().openCardFile(wx(open));
     window().kartei().addCard(CardBuilder().name("2"));
-    window().setModified(true);
+    window().cardsChanged();
 
     prompter_.answers = {wxCANCEL};
     command(ids::kNew);
@@ -136,7 +136,7 @@ TEST_F(FileCommandsTest, OpenReadsTheCardFileAndAnsweringNoChangesNothing) {
     command(ids::kOpen);
     EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(window().nextCardNumber(), 4); // maxNumber + 1
-    window().setModified(true);
+    window().cardsChanged();
 
     prompter_.answers = {wxNO};
     prompter_.files = {wx(root_ / "other.lrn")};
@@ -217,7 +217,7 @@ TEST_F(FileCommandsTest, SavingTwiceKeepsTheContentBeforeTheSecondSaveAsBackup) 
     prompter_.files = {wx(d / "Vok.lrn")};
     command(ids::kNew);
     window().kartei().addCard(CardBuilder().name("1"));
-    window().setModified(true);
+    window().cardsChanged();
     command(ids::kSave);
     EXPECT_FALSE(window().modified());
     EXPECT_FALSE(fs::exists(d / "Vok.lrn.bak"));
@@ -236,20 +236,22 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheModifiedMark) {
     window().openCardFile(wx(gone));
     wxSetWorkingDirectory(wx(root_));
     fs::remove_all(gone.parent_path());
-    window().setModified(true);
+    window().cardsChanged();
 
+    // The card file is gone: that is a change on disk, and the user goes on.
+    prompter_.answers = {wxYES};
     EXPECT_FALSE(window().saveCardFile());
     EXPECT_EQ(prompter_.texts_of("error"),
               std::vector<wxString>{"Die Datei konnte nicht gespeichert werden!"});
     EXPECT_TRUE(window().modified());
 
     // The exit stays when the save it asked for failed.
-    prompter_.answers = {wxYES};
+    prompter_.answers = {wxYES, wxYES};
     EXPECT_FALSE(window().confirmExit());
 }
 
 TEST_F(FileCommandsTest, ExitWithCancelStaysAndHasWrittenTheSettings) {
-    window().setModified(true);
+    window().cardsChanged();
     prompter_.answers = {wxCANCEL};
     EXPECT_FALSE(window().Close());
     EXPECT_TRUE(window().IsShown());
@@ -262,7 +264,7 @@ TEST_F(FileCommandsTest, ExitWithCancelStaysAndHasWrittenTheSettings) {
 
     prompter_.answers = {wxNO};
     EXPECT_TRUE(window().confirmExit());
-    window().setModified(false);
+    window().forgetChanges();
     prompter_.calls.clear();
     EXPECT_TRUE(window().confirmExit());
     EXPECT_TRUE(prompter_.calls.empty()) << "nothing to ask without changes";
@@ -273,7 +275,7 @@ TEST_F(FileCommandsTest, ExitWithYesSaves) {
     ASSERT_TRUE(writeCardFile(f, {"1"}));
     window().openCardFile(wx(f));
     window().kartei().addCard(CardBuilder().name("2"));
-    window().setModified(true);
+    window().cardsChanged();
     prompter_.answers = {wxYES};
     EXPECT_TRUE(window().confirmExit());
     Kartei saved;

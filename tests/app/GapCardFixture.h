@@ -24,7 +24,7 @@ protected:
             fs::create_directories(folder_ / sub);
         window().openCardFile(wx(file));
         window().setNextCardNumber(nextNumber);
-        window().setModified(false);
+        window().forgetChanges();
     }
 
     // Sends the command; action runs inside the modal loop of the window of type

@@ -88,7 +88,7 @@ TEST_F(GridTest, RowCommandsWorkOnTheSelectedRange) {
         open({"0", "1", "2", "3", "4"});
         window().kartei().copyRange(0, -1); // leaves the clipboard as it is
         const std::size_t before = window().kartei().clipboard().size();
-        window().setModified(false);
+        window().forgetChanges();
         selectRows(c.rows);
         command(c.command);
         EXPECT_EQ(cardNames(), c.expected);

@@ -270,6 +270,7 @@ TEST_F(LearningCommandsTest, PluginIsAskedForOncePerProgramAndRefusedOnesAreSkip
     card(0).abfrage.clear();
     command(app::ids::kLearnTime);
     EXPECT_EQ(prompter_.texts_of("question").size(), 2u);
+    window().forgetChanges(); // as "Laden" does once the user agreed
     window().openCardFile(wx(file_));
     prompter_.answers = {wxYES};
     driver_.then(answer(front::kTurn)).then(answer(back::kKnownEnd));
@@ -409,7 +410,7 @@ TEST_F(LearningCommandsTest, CancelledEditShowsTheFrontAgainInTheSameDialog) {
 
 TEST_F(LearningCommandsTest, AcceptedEditsAreStoredAndTheRunGoesOnWithTheChangedCard) {
     openCards({{"A", "eins", "one"}});
-    window().setModified(false);
+    window().forgetChanges();
     // The heading is changed from the front dialog, then from the back.
     const auto editHeading = [](const char* heading) {
         return [heading](wxDialog& entry) {

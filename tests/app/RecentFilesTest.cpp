@@ -46,9 +46,9 @@ TEST_F(RecentFilesTest, ReadingKeepsKeyOrderResolvesRelativePathsAndDropsDuplica
          "RecentFiles0=/p/A\nRecentFiles1=/p/B\nRecentFiles2=/p/C\nRecentFiles3=/p/D\n"
          "RecentFiles4=/p/B\n",
          {"/p/A", "/p/C", "/p/D", "/p/B"}},
-        {"relative to the start folder",
+        {"relative (earlier versions) to the settings file's folder",
          "RecentFiles0=sub/k.lrn\nRecentFiles1=../o/./k.lrn\n",
-         {"start/sub/k.lrn", "o/k.lrn"}},
+         {"config/vokabrix/sub/k.lrn", "config/o/k.lrn"}},
         {"keys beyond 8 and other keys are ignored",
          "RecentFiles9=/p/nine\nOther=/p/o\nRecentFiles8=/p/eight\n",
          {"/p/eight"}},
@@ -94,12 +94,12 @@ TEST_F(RecentFilesTest, OpeningAddsAtTheTopOnceAndTheMenuShowsNine) {
 
     ASSERT_TRUE(window().confirmExit());
     const std::string ini = readFile(settings_);
-    EXPECT_NE(ini.find("RecentFiles0=sub/k5.lrn"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("RecentFiles8=sub/k2.lrn"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("RecentFiles0=" + files[5].string() + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("RecentFiles8=" + files[2].string() + "\n"), std::string::npos) << ini;
     EXPECT_EQ(ini.find("RecentFiles9"), std::string::npos) << ini;
 }
 
-TEST_F(RecentFilesTest, SettingsRoundTripRelativeOutsideAndBackslashes) {
+TEST_F(RecentFilesTest, SettingsKeepAbsolutePathsThatOpenFromAnyStartFolder) {
     const fs::path inside = start_ / "Karteien" / "Vok.lrn";
     const fs::path outside = root_ / "anderswo" / "x.lrn";
     const fs::path backslash = start_ / "a\\b.lrn";
@@ -109,13 +109,21 @@ TEST_F(RecentFilesTest, SettingsRoundTripRelativeOutsideAndBackslashes) {
     ASSERT_TRUE(window().confirmExit());
 
     const std::string ini = readFile(settings_);
-    EXPECT_NE(ini.find("RecentFiles0=Karteien/Vok.lrn"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("RecentFiles1=../anderswo/x.lrn"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("RecentFiles2=a\\\\b.lrn"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("RecentFiles0=" + inside.string() + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("RecentFiles1=" + outside.string() + "\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("RecentFiles2=" + start_.string() + "/a\\\\b.lrn\n"), std::string::npos)
+        << ini;
 
+    // The next start is in another folder: the entries still name the files,
+    // and an entry opens its card file from there.
     closeWindow();
-    wxSetWorkingDirectory(wx(start_));
+    fs::create_directories(root_ / "anderer Start");
+    wxSetWorkingDirectory(wx(root_ / "anderer Start"));
     EXPECT_EQ(entries(), (std::vector<wxString>{wx(inside), wx(outside), wx(backslash)}));
+    ASSERT_TRUE(writeCardFile(inside, {"1", "2"}));
+    command(ids::kRecentFirst);
+    EXPECT_EQ(window().currentPath(), wx(inside));
+    EXPECT_EQ(window().kartei().size(), 2u);
 }
 
 TEST_F(RecentFilesTest, RecentItemOpensItsCardFileAfterTheQuestion) {

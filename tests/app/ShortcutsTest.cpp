@@ -55,7 +55,7 @@ TEST_F(ShortcutsTest, SaveOpenExitAndHelpWorkFromTheGridAndTheCardViews) {
     open({"1", "2"});
     for (wxWindow* focus : {static_cast<wxWindow*>(window().grid()->GetGridWindow()), cardText()}) {
         SCOPED_TRACE(focus->GetName().utf8_string());
-        window().setModified(true);
+        window().cardsChanged();
         ASSERT_TRUE(press(focus, wxACCEL_CTRL, 'S'));
         EXPECT_FALSE(window().modified()) << "saved";
 
@@ -68,13 +68,13 @@ TEST_F(ShortcutsTest, SaveOpenExitAndHelpWorkFromTheGridAndTheCardViews) {
         prompter_.defaultAnswer = wxCANCEL;
 
         // "Ende" with a change asks first; Cancel keeps the window.
-        window().setModified(true);
+        window().cardsChanged();
         prompter_.calls.clear();
         prompter_.answers = {wxCANCEL};
         ASSERT_TRUE(press(focus, wxACCEL_CTRL, 'Q'));
         EXPECT_TRUE(prompter_.saw("Vor dem Beenden speichern?"));
         EXPECT_TRUE(window().IsShown());
-        window().setModified(false);
+        window().forgetChanges();
 
         prompter_.calls.clear();
         ASSERT_TRUE(press(focus, wxACCEL_NORMAL, WXK_F1));
@@ -87,7 +87,7 @@ TEST_F(ShortcutsTest, SaveOpenExitAndHelpWorkFromTheGridAndTheCardViews) {
 
 TEST_F(ShortcutsTest, SaveObeysItsEnableRule) {
     // No card file: "Speichern" is disabled, so Ctrl+S does nothing.
-    window().setModified(true);
+    window().cardsChanged();
     ASSERT_TRUE(press(window().grid()->GetGridWindow(), wxACCEL_CTRL, 'S'));
     EXPECT_TRUE(window().modified());
     EXPECT_TRUE(prompter_.calls.empty());
@@ -118,7 +118,7 @@ TEST_F(ShortcutsTest, RowCommandsWorkInTheGridOnlyAndNeedSelectedRows) {
     ASSERT_TRUE(press(grid, wxACCEL_CTRL, 'X'));
     EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "1", "3"}));
 
-    window().setModified(false);
+    window().forgetChanges();
     selectRows({2});
     ASSERT_TRUE(press(grid, wxACCEL_NORMAL, WXK_DELETE));
     EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "1"}));

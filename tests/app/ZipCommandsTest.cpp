@@ -89,7 +89,7 @@ TEST_F(ZipCommandsTest, ZipSaveSavesFirstThenPacksAndTellsWhenDone) {
     const fs::path own = makeCardFile(root_ / "own", "own.lrn", "1");
     window().openCardFile(wx(own));
     window().kartei().addCard(CardBuilder().name("2"));
-    window().setModified(true);
+    window().cardsChanged();
     prompter_.files = {wx(root_ / "sicherung")};
     command(ids::kZipSave);
 
@@ -111,7 +111,7 @@ TEST_F(ZipCommandsTest, ZipSaveSavesFirstThenPacksAndTellsWhenDone) {
 TEST_F(ZipCommandsTest, ZipSaveCancelledStillSaves) {
     const fs::path own = makeCardFile(root_ / "own", "own.lrn", "1");
     window().openCardFile(wx(own));
-    window().setModified(true);
+    window().cardsChanged();
     command(ids::kZipSave);
     EXPECT_FALSE(window().modified());
     EXPECT_TRUE(prompter_.texts_of("message").empty());

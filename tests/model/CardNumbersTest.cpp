@@ -39,10 +39,12 @@ TEST(CardNumbers, ANumberIsTakenByANameOrAMediaFileOfThatNumber) {
         {"a merged card's picture", [](Karte& c) { c.bildVorne = "abc/bitmaps/3bild1.png"; }, 3},
         {"a file of another name", [](Karte& c) { c.bildVorne = "bitmaps/3foto.png"; }, 3},
         {"in the wrong folder", [](Karte& c) { c.bildVorne = "texte/3bild1.png"; }, 3},
-        {"3 and 4", [](Karte& c) {
+        {"3 and 4",
+         [](Karte& c) {
              c.name = "4";
              c.textVorne = "texte/3text1.txt";
-         }, 5},
+         },
+         5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
