@@ -30,6 +30,7 @@ const wchar_t* const kTempFolderFailed =
     L"Schreibrechte haben!";
 const wchar_t* const kFolderNotEmpty = L"Das Verzeichnis ist nicht leer, Abbruch!";
 const wchar_t* const kPacked = L"Die Zipdatei ist fertig:\n";
+const wchar_t* const kSaveBeforeLoad = L"Vor dem Laden speichern?";
 
 gui::Prompter& ask() {
     return gui::prompter();
@@ -72,11 +73,27 @@ void lern_hauptfenster::onZipOpen(wxCommandEvent&) {
     const wxString folder = wizard.targetFolder();
     if (archive.empty())
         return;
+    // The unpacked card file replaces the open one: unsaved changes are saved
+    // or given up first, before anything is unpacked.
+    if (modified() && !currentPath_.empty()) {
+        const int answer =
+            ask().question(kSaveBeforeLoad, "Frage:", wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        if (answer == wxCANCEL || (answer == wxYES && !saveCardFile()))
+            return;
+        if (answer == wxNO)
+            discardRecoveryCopy(true);
+    }
+    // When nothing is opened, the card file stays as it is, with its changes.
+    auto keepOpenFile = [this] {
+        if (modified())
+            cardsChanged();
+    };
     if (!unpackWithProgress(this, archive, folder))
-        return;
+        return keepOpenFile();
     const wxString cardFile = findCardFile(folder);
-    if (!cardFile.empty())
-        openCardFile(cardFile);
+    if (cardFile.empty())
+        return keepOpenFile();
+    openCardFile(cardFile);
 }
 
 void lern_hauptfenster::onZipMerge(wxCommandEvent&) {

@@ -7,6 +7,7 @@
 #include "export/ZipArchive.h"
 #include "export/ZipWizzard.h"
 #include "model/Kartei.h"
+#include "model/RecoveryCopy.h"
 
 #include <wx/app.h>
 #include <wx/textctrl.h>
@@ -130,6 +131,50 @@ TEST_F(ZipCommandsTest, ZipOpenFindsTheCardFileAtTheTopWithoutAsking) {
               readFile(root_ / "quelle/bitmaps/7bild1.png"));
     EXPECT_TRUE(prompter_.texts_of("file").empty());
     EXPECT_TRUE(prompter_.texts_of("error").empty());
+}
+
+TEST_F(ZipCommandsTest, ZipOpenAsksToSaveAModifiedCardFileBeforeUnpacking) {
+    makeCardFile(root_ / "quelle", "vok.lrn", "7");
+    ASSERT_TRUE(packFolder((root_ / "quelle").string(), (root_ / "vok.zip").string()).ok);
+    struct Case {
+        const char* name;
+        int answer;
+        std::size_t savedCards; // in the own card file afterwards
+        bool unpacked;
+    };
+    for (const Case& c : {Case{"yes saves, then opens", wxYES, 2, true},
+                          Case{"no gives up the changes", wxNO, 1, true},
+                          Case{"cancel stops before unpacking", wxCANCEL, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = root_ / c.name;
+        const fs::path own = makeCardFile(folder / "own", "own.lrn", "1");
+        const fs::path target = folder / "ziel";
+        fs::create_directories(target);
+        window().openCardFile(wx(own));
+        window().kartei().addCard(CardBuilder().name("2"));
+        window().cardsChanged();
+        prompter_.calls.clear();
+        prompter_.answers = {c.answer};
+        answerWizard(root_ / "vok.zip", target);
+        command(ids::kZipOpen);
+
+        EXPECT_EQ(prompter_.texts_of("question"),
+                  std::vector<wxString>{"Vor dem Laden speichern?"});
+        Kartei saved;
+        ASSERT_TRUE(saved.load(own.string()));
+        EXPECT_EQ(saved.size(), c.savedCards);
+        EXPECT_EQ(fs::exists(target / "vok.lrn"), c.unpacked);
+        if (c.unpacked) {
+            EXPECT_EQ(window().currentPath(), wx(target / "vok.lrn"));
+            EXPECT_EQ(cardNames(), std::vector<std::string>{"7"});
+            EXPECT_FALSE(fs::exists(RecoveryCopy::pathFor(own.string())));
+        } else {
+            EXPECT_EQ(window().currentPath(), wx(own));
+            EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2"}));
+            EXPECT_TRUE(window().modified());
+        }
+        window().forgetChanges();
+    }
 }
 
 TEST_F(ZipCommandsTest, ZipOpenAsksForACardFileInASubFolder) {
