@@ -8,12 +8,14 @@
 #include "app/RecoverySnapshot.h"
 #include "model/Kartei.h"
 #include "model/RecoveryCopy.h"
+#include "model/RecoveryFormat.h"
 
 #include <wx/grid.h>
 
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <sys/stat.h>
 
 namespace vokabrix::test {
@@ -314,6 +316,215 @@ TEST_F(DataSafetyTest, OpeningOffersANewerRecoveryCopy) {
     window().openCardFile(wx(file));
     EXPECT_TRUE(prompter_.texts_of("question").empty());
     EXPECT_EQ(cardNames(), std::vector<std::string>{"gespeichert"});
+}
+
+// A card file of ten cards, opened, changed and left with a recovery copy by the
+// program, then the copy damaged in many ways or made from another version of
+// the card file. Whatever the user answers, no card of the card file is lost
+// without a question that says what is wrong, and the copy is kept aside.
+TEST_F(DataSafetyTest, ADamagedOrForeignRecoveryCopyIsNeverRestoredSilently) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 10; ++i)
+        names.push_back(std::to_string(i));
+    // A real copy, as the program writes it: one more card than the file.
+    const fs::path source = open(names);
+    window().kartei().addCard(CardBuilder().name("11"));
+    window().cardsChanged();
+    window().waitForRecoveryCopy();
+    const std::string sound = readFile(recoveryOf(source));
+    window().forgetChanges();
+    ASSERT_NE(sound.find("<wiederherstellung>"), std::string::npos);
+
+    std::mt19937 random(20261219);
+    auto between = [&](std::size_t low, std::size_t high) {
+        return std::uniform_int_distribution<std::size_t>(low, high)(random);
+    };
+    enum Kind { Cut, RandomBytes, Empty, OneByteChanged, OtherVersion, Count };
+    const char* const kindNames[] = {"cut", "random bytes", "empty", "one byte changed",
+                                     "other version"};
+    int restoredWithQuestion = 0, keptAside = 0;
+    constexpr int kTrials = 100;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const Kind kind = static_cast<Kind>(trial % Count);
+        const bool yes = (trial / Count) % 2 == 0; // every kind with both answers
+        SCOPED_TRACE(std::to_string(trial) + " " + kindNames[kind] + (yes ? " yes" : " no"));
+        const fs::path file = root_ / ("t" + std::to_string(trial)) / "Vok.lrn";
+        ASSERT_TRUE(writeCardFile(file, names));
+        const std::string before = readFile(file);
+        std::string copy = sound;
+        switch (kind) {
+        case Cut:
+            copy.resize(between(1, sound.size() - 1));
+            break;
+        case RandomBytes:
+            copy.resize(between(1, 3000));
+            for (char& c : copy)
+                c = static_cast<char>(between(0, 255));
+            break;
+        case Empty:
+            copy.clear();
+            break;
+        case OneByteChanged:
+            copy[between(0, sound.find("<karten>"))] ^= 0x20;
+            break;
+        case OtherVersion: {
+            // Made from the card file before it was changed and saved by
+            // someone else (it had one card less then).
+            Kartei older;
+            older.loadFromBytes(before);
+            older.deleteRange(0, 0);
+            CardFileIdentity was = CardFileIdentity::of(file.string(), true);
+            was.hash ^= 1;
+            copy = sealRecoveryCopy(older.toBytes(), older.size(), was);
+            break;
+        }
+        case Count:
+            break;
+        }
+        std::ofstream(recoveryOf(file), std::ios::binary) << copy;
+
+        prompter_.calls.clear();
+        prompter_.answers.clear();
+        prompter_.defaultAnswer = yes ? wxYES : wxNO;
+        window().openCardFile(wx(file));
+        const auto asked = prompter_.texts_of("question");
+        const auto told = prompter_.texts_of("message");
+        ASSERT_EQ(asked.size() + told.size(), 1u) << "one question or notice";
+        const wxString said = asked.empty() ? told[0] : asked[0];
+        EXPECT_FALSE(said.EndsWith(L". Wiederherstellen?")) << said << " is the plain question";
+        EXPECT_TRUE(said.Contains(L"beschädigt") || said.Contains(L"anderen Stand")) << said;
+
+        // Kept aside under a name of its own, byte for byte.
+        EXPECT_FALSE(fs::exists(recoveryOf(file)));
+        std::vector<fs::path> aside;
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            if (entry.path().filename().string().starts_with("Vok.lrn.wiederherstellung."))
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(readFile(aside[0]), copy);
+        EXPECT_TRUE(said.Contains(wx(aside[0]))) << said;
+        keptAside += 1;
+
+        // "Ja" at the exit saves what the window holds; a card file that would
+        // lose cards asks first.
+        const std::size_t shown = window().kartei().size();
+        if (shown != names.size())
+            restoredWithQuestion += 1;
+        prompter_.calls.clear();
+        prompter_.answers = {wxYES};
+        window().confirmExit();
+        Kartei saved;
+        ASSERT_TRUE(saved.load(file.string()));
+        if (window().kartei().empty()) {
+            EXPECT_EQ(prompter_.texts_of("question").size(), 2u)
+                << "saving no cards over ten is asked";
+        }
+        if (!yes) {
+            EXPECT_EQ(readFile(file), before);
+        }
+        window().forgetChanges();
+    }
+    prompter_.defaultAnswer = wxCANCEL;
+    std::printf("%d damaged or foreign copies: %d kept aside, %d restored after a question\n",
+                kTrials, keptAside, restoredWithQuestion);
+}
+
+TEST_F(DataSafetyTest, AfterRestoringNoCardsSavingOverTheCardFileIsAsked) {
+    const fs::path file = open({"1", "2"});
+    const std::string before = readFile(file);
+    // Every card was deleted, then the program was killed: the copy holds none.
+    ASSERT_TRUE(writeFileAtomically(
+        recoveryOf(file),
+        sealRecoveryCopy(Kartei().toBytes(), 0, CardFileIdentity::of(file.string(), true))));
+    prompter_.calls.clear();
+    prompter_.answers = {wxYES, wxNO, wxYES};
+    window().openCardFile(wx(file));
+    ASSERT_EQ(prompter_.texts_of("question").size(), 1u);
+    EXPECT_TRUE(prompter_.texts_of("question")[0].EndsWith(L". Wiederherstellen?"));
+    EXPECT_TRUE(window().kartei().empty());
+    EXPECT_FALSE(window().saveCardFile()) << "no: the two cards stay";
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(prompter_.texts_of("question").back(),
+              L"Die wiederhergestellte Kartei enthält keine Karten. Die gespeicherte Kartei „" +
+                  wx(file) + L"“ trotzdem mit einer leeren Kartei überschreiben?");
+    EXPECT_TRUE(window().saveCardFile()) << "yes: as the user wants";
+    Kartei saved;
+    ASSERT_TRUE(saved.load(file.string()));
+    EXPECT_TRUE(saved.empty());
+}
+
+TEST_F(DataSafetyTest, ACardFileChangedOnDiskIsNotOverwrittenUnasked) {
+    const wxString question =
+        L"Die Kartei wurde inzwischen außerhalb von Vokabrix geändert. Trotzdem speichern?";
+    struct Case {
+        const char* name;
+        int answer;
+        bool elsewhere;        // a file name is asked for and saved there
+        std::size_t diskCards; // in the card file afterwards
+    };
+    for (const Case& c : {Case{"yes overwrites", wxYES, false, 3},
+                          Case{"no saves under another name", wxNO, true, 2},
+                          Case{"cancel saves nothing", wxCANCEL, false, 2}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = open({"1", "2"});
+        window().kartei().addCard(CardBuilder().name("hier"));
+        window().cardsChanged();
+        // A sync tool puts another version in place.
+        ASSERT_TRUE(writeCardFile(file, {"1", "dort"}));
+        const std::string theirs = readFile(file);
+        const fs::path other = file.parent_path() / "Kopie.lrn";
+        prompter_.calls.clear();
+        prompter_.answers = {c.answer};
+        prompter_.files = {wx(other)};
+        EXPECT_EQ(window().saveCardFile(), c.answer != wxCANCEL);
+        const auto asked = prompter_.texts_of("question");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_TRUE(asked[0].StartsWith(question)) << asked[0];
+        EXPECT_EQ(prompter_.texts_of("file").size(), c.elsewhere ? 1u : 0u);
+        Kartei onDisk;
+        ASSERT_TRUE(onDisk.load(file.string()));
+        EXPECT_EQ(onDisk.size(), c.diskCards);
+        if (c.answer != wxYES) {
+            EXPECT_EQ(readFile(file), theirs);
+        }
+        if (c.elsewhere) {
+            Kartei copy;
+            ASSERT_TRUE(copy.load(other.string()));
+            EXPECT_EQ(copy.size(), 3u);
+            EXPECT_EQ(window().currentPath(), wx(other));
+        }
+        // Saved (or not): the next save asks only when the file changes again.
+        prompter_.calls.clear();
+        if (c.answer != wxCANCEL) {
+            window().cardsChanged();
+            EXPECT_TRUE(window().saveCardFile());
+            EXPECT_TRUE(prompter_.texts_of("question").empty());
+        }
+        window().forgetChanges();
+    }
+}
+
+TEST_F(DataSafetyTest, TheRecoveryCopyOfACardFileChangedOnDiskIsOfferedWithAWarning) {
+    const fs::path file = open({"1", "2"});
+    window().kartei().addCard(CardBuilder().name("ungesichert"));
+    window().cardsChanged();
+    window().waitForRecoveryCopy();
+    const std::string copy = readFile(recoveryOf(file));
+    window().forgetChanges();
+    ASSERT_TRUE(writeFileAtomically(recoveryOf(file), copy)); // as a crash leaves it
+    // Then the card file comes back from a sync in another version, with the
+    // same time as before.
+    const auto time = fs::last_write_time(file);
+    ASSERT_TRUE(writeCardFile(file, {"1", "2", "anderswo"}));
+    fs::last_write_time(file, time);
+
+    prompter_.calls.clear();
+    prompter_.answers = {wxNO};
+    window().openCardFile(wx(file));
+    ASSERT_EQ(prompter_.texts_of("question").size(), 1u);
+    EXPECT_TRUE(prompter_.texts_of("question")[0].Contains(L"an einem anderen Stand der Kartei"));
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2", "anderswo"}));
+    EXPECT_FALSE(fs::exists(recoveryOf(file)));
 }
 
 } // namespace
