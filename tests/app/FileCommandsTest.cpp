@@ -1,13 +1,23 @@
 // "Neu", "Laden", "Dazuladen", "Speichern" and the exit question.
 
+#include "CardEntrySupport.h"
 #include "MainWindowFixture.h"
 
 #include "app/DefaultTex.h"
+#include "editing/CardEntryIds.h"
+#include "editing/karteneingabe_neu2.h"
+#include "editing/textloader.h"
+#include "model/CardNumbers.h"
 #include "model/Kartei.h"
+#include "model/RecoveryCopy.h"
+#include "support/ModalDriver.h"
+
+#include <wx/textctrl.h>
 
 #include <wx/filefn.h>
 #include <wx/grid.h>
 
+#include <deque>
 #include <fstream>
 
 namespace vokabrix::test {
@@ -29,6 +39,126 @@ protected:
         return true;
     }
 };
+
+// A failed "Laden" or "Neu" leaves the card file that was open as it was: its
+// title, folder, commands and recovery copy; cards entered then land in its
+// folder and are saved into it.
+TEST_F(FileCommandsTest, AFailedOpenOrNewKeepsTheOpenCardFileWhole) {
+    const fs::path own = root_ / "eigen" / "eigen.lrn";
+    ASSERT_TRUE(writeCardFile(own, {"1"}));
+    for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
+        fs::create_directories(own.parent_path() / sub);
+    window().openCardFile(wx(own));
+    window().kartei().addCard(CardBuilder().name("ungespeichert"));
+    window().cardsChanged();
+    const fs::path taken = root_ / "voll";
+    fs::create_directories(taken / "Vok"); // "Neu" cannot make its sub-folder
+    struct Case {
+        const char* name;
+        int command;
+        std::deque<int> answers;
+        wxString chosen;
+        wxString error;
+    };
+    const std::vector<Case> cases = {
+        {"Laden of a file in a missing folder",
+         ids::kOpen,
+         {wxYES},
+         wx(root_ / "weg" / "x.lrn"),
+         L"Die Datei konnte nicht geladen werden!\nDer Ordner „" + wx(root_ / "weg") +
+             L"“ ist nicht zugänglich."},
+        {"Neu where the sub-folder cannot be made",
+         ids::kNew,
+         {wxNO},
+         wx(taken / "Vok.lrn"),
+         L"Fehler beim Erstellen von Vok"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter_.calls.clear();
+        prompter_.answers = c.answers;
+        prompter_.files = {c.chosen};
+        command(c.command);
+        EXPECT_EQ(prompter_.texts_of("error"), std::vector<wxString>{c.error});
+        EXPECT_EQ(window().currentPath(), wx(own));
+        EXPECT_EQ(window().GetTitle(), "Vokabrix: " + wx(own));
+        EXPECT_EQ(cwd(), own.parent_path());
+        EXPECT_TRUE(window().loaded());
+        EXPECT_TRUE(enabled(ids::kMerge));
+        EXPECT_TRUE(window().modified());
+        EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "ungespeichert"}));
+        EXPECT_TRUE(waitFor([&] {
+            window().waitForRecoveryCopy();
+            return fs::exists(RecoveryCopy::pathFor(own.string()));
+        })) << "the recovery copy the question removed is written again";
+    }
+
+    ModalDriver driver;
+    driver.then([](wxDialog& dialog) {
+        auto& entry = dynamic_cast<editing::karteneingabe_neu2&>(dialog);
+        entry.text(0)->textCtrl()->ChangeValue("Hund");
+        clickButton(&entry, wxID_OK);
+    });
+    command(ids::kEnterCards);
+    ASSERT_TRUE(driver.finished());
+    const std::string name = window().kartei().cards().back().name;
+    EXPECT_EQ(readFile(own.parent_path() / "texte" / (name + "text1.txt")), "Hund");
+    EXPECT_FALSE(fs::exists(taken / "Vok" / "texte"));
+    ASSERT_TRUE(window().saveCardFile());
+    Kartei saved;
+    ASSERT_TRUE(saved.load(own.string()));
+    EXPECT_EQ(saved.size(), 3u);
+}
+
+// Ten cards with their texts: "texte/7text1.txt" holds "eigen 7".
+fs::path writeCardsWithTexts(const fs::path& file, int cards, std::int32_t maxNumber) {
+    Kartei kartei;
+    fs::create_directories(file.parent_path() / "texte");
+    for (int i = 1; i <= cards; ++i) {
+        const std::string n = std::to_string(i);
+        kartei.addCard(CardBuilder().name(n).front("", "texte/" + n + "text1.txt"));
+        std::ofstream(file.parent_path() / "texte" / (n + "text1.txt")) << "eigen " << n;
+    }
+    kartei.setMaxNumber(maxNumber);
+    EXPECT_TRUE(kartei.save(file.string(), {.sync = false}));
+    return file;
+}
+
+TEST_F(FileCommandsTest, NewCardsNeverTakeTheNumberOfAnotherCardsFiles) {
+    // A merge of a file with a smaller maxNumber, saved and opened again.
+    const fs::path own = writeCardsWithTexts(root_ / "eigen" / "eigen.lrn", 10, 10);
+    const fs::path other = writeCardsWithTexts(root_ / "anders" / "anders.lrn", 2, 2);
+    window().openCardFile(wx(own));
+    prompter_.files = {wx(other)};
+    command(ids::kMerge);
+    ASSERT_EQ(window().kartei().size(), 12u);
+    ASSERT_TRUE(window().saveCardFile());
+    window().openCardFile(wx(own));
+    EXPECT_EQ(window().nextCardNumber(), 11);
+
+    // A card file that an earlier version saved so: maxNumber 2, cards 1 to 10.
+    const fs::path damaged = writeCardsWithTexts(root_ / "alt" / "alt.lrn", 10, 2);
+    window().openCardFile(wx(damaged));
+    ASSERT_EQ(window().nextCardNumber(), 3);
+    ModalDriver driver;
+    wxString offered;
+    driver.then([&](wxDialog& dialog) {
+        auto& entry = dynamic_cast<editing::karteneingabe_neu2&>(dialog);
+        offered = entry.nameField()->GetValue();
+        entry.text(0)->textCtrl()->ChangeValue("Hund");
+        clickButton(&entry, wxID_OK);
+    });
+    command(ids::kEnterCards);
+    ASSERT_TRUE(driver.finished());
+    EXPECT_EQ(offered, "11");
+    EXPECT_EQ(window().kartei().cards().back().textVorne, "texte/11text1.txt");
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(readFile(root_ / "alt" / "texte" / (std::to_string(i) + "text1.txt")),
+                  "eigen " + std::to_string(i));
+    EXPECT_EQ(readFile(root_ / "alt" / "texte" / "11text1.txt"), "Hund");
+    EXPECT_EQ(window().nextCardNumber(), 12);
+    EXPECT_EQ(nextFreeCardNumber(window().kartei(), 3), 12);
+}
 
 TEST_F(FileCommandsTest, NewInAnEmptyFolderMakesTheCardFileThere) {
     const fs::path d = root_ / "D";

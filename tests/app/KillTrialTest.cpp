@@ -24,6 +24,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <random>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -98,17 +100,37 @@ TEST_F(KillTrialChild, EntersThreeCards) {
     noteCardsAndIdle();
 }
 
+TEST_F(KillTrialChild, SavesAgainAndAgain) {
+    if (!childFolder())
+        GTEST_SKIP() << "started by KillTrial only";
+    openCardFile();
+    for (int n = 0;; ++n) {
+        window().kartei().addCard(CardBuilder().name("neu " + std::to_string(n)));
+        window().cardsChanged();
+        ASSERT_TRUE(window().saveCardFile());
+        if (n == 0)
+            std::ofstream(folder_ / "saving") << "1";
+    }
+}
+
+TEST_F(KillTrialChild, HoldsTheCardFileOpen) {
+    if (!childFolder())
+        GTEST_SKIP() << "started by KillTrial only";
+    openCardFile();
+    noteCardsAndIdle();
+}
+
 // The parent's side.
 class KillTrial : public MainWindowFixture {
 protected:
-    // A card file with six cards, one answered long ago.
-    fs::path makeCardFile(const fs::path& folder) {
+    // A card file with six cards (or more), one answered long ago.
+    fs::path makeCardFile(const fs::path& folder, int cards = 6) {
         Kartei kartei;
-        for (int i = 1; i <= 6; ++i)
+        for (int i = 1; i <= cards; ++i)
             kartei.addCard(
                 CardBuilder().name(std::to_string(i)).heading("Wort " + std::to_string(i)));
         kartei.cardAt(0)->recordAnswer(true, 1'600'000'000'000);
-        kartei.setMaxNumber(6);
+        kartei.setMaxNumber(cards);
         for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
             fs::create_directories(folder / sub);
         EXPECT_TRUE(kartei.save((folder / "k.lrn").string(), {.sync = false}));
@@ -219,6 +241,14 @@ protected:
     }
 };
 
+// A whole card file as the program writes it reads back to the same bytes; a
+// cut one does not.
+bool wholeCardFile(const std::string& bytes) {
+    Kartei kartei;
+    kartei.loadFromBytes(bytes);
+    return !kartei.empty() && kartei.toBytes() == bytes;
+}
+
 int trialCount(int fallback) {
     const char* n = std::getenv("VOKABRIX_KILL_TRIALS");
     return n && std::atoi(n) > 0 ? std::atoi(n) : fallback;
@@ -246,6 +276,83 @@ TEST_F(KillTrial, CardsEnteredComeBackWithTheirTexts) {
     EXPECT_EQ(readFile(fs::path(gui::pathFromWx(window().currentPath())).parent_path() /
                        "texte/7text1.txt"),
               "Hund");
+}
+
+TEST_F(KillTrial, AKilledSaveLeavesAWholeCardFileAndAWholeBackupCopy) {
+    if (childFolder())
+        GTEST_SKIP();
+    std::mt19937 random(20261219);
+    constexpr int kTrials = 40, kAtOnce = 10;
+    int backups = 0;
+    for (int first = 0; first < kTrials; first += kAtOnce) {
+        std::vector<std::pair<fs::path, pid_t>> children;
+        for (int t = first; t < first + kAtOnce; ++t) {
+            const fs::path file = makeCardFile(root_ / ("speichern" + std::to_string(t)), 3000);
+            children.emplace_back(file, startChild("SavesAgainAndAgain", file.parent_path()));
+        }
+        for (auto& [file, pid] : children) {
+            SCOPED_TRACE(file.string());
+            ASSERT_TRUE(waitFor([&] { return fs::exists(file.parent_path() / "saving"); },
+                                std::chrono::seconds(60)));
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 300)(random)));
+            ::kill(pid, SIGKILL);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own";
+            EXPECT_TRUE(wholeCardFile(readFile(file)));
+            const fs::path backup = file.string() + ".bak";
+            ASSERT_TRUE(fs::exists(backup));
+            EXPECT_TRUE(wholeCardFile(readFile(backup))) << "a cut backup copy";
+            backups += 1;
+        }
+    }
+    std::printf("%d saves killed: every card file and backup copy whole\n", backups);
+}
+
+TEST_F(KillTrial, ACardFileOpenInAnotherProgramIsSaidSoUntilThatOneEnds) {
+    if (childFolder())
+        GTEST_SKIP();
+    const fs::path file = makeCardFile(root_ / "zweimal");
+    const pid_t child = startChild("HoldsTheCardFileOpen", file.parent_path());
+    ASSERT_TRUE(waitFor([&] { return fs::exists(file.parent_path() / "expected"); },
+                        std::chrono::seconds(60)));
+    const wxString opened = wxString::Format(
+        L"Die Kartei „%s“ ist schon in einem anderen laufenden Vokabrix geöffnet (Prozess %d",
+        wx(file), static_cast<int>(child));
+
+    prompter_.answers = {wxNO};
+    window().openCardFile(wx(file));
+    ASSERT_EQ(prompter_.texts_of("question").size(), 1u);
+    EXPECT_TRUE(prompter_.texts_of("question")[0].StartsWith(opened))
+        << prompter_.texts_of("question")[0];
+    EXPECT_EQ(window().currentPath(), "") << "not opened";
+
+    // Opened all the same: the other program's recovery copy is left to it.
+    prompter_.calls.clear();
+    prompter_.answers = {wxYES};
+    window().openCardFile(wx(file));
+    EXPECT_EQ(prompter_.texts_of("question").size(), 1u);
+    EXPECT_EQ(window().currentPath(), wx(file));
+    window().kartei().addCard(CardBuilder().name("hier"));
+    window().cardsChanged();
+    window().waitForRecoveryCopy();
+    EXPECT_FALSE(fs::exists(RecoveryCopy::pathFor(file.string())));
+    window().forgetChanges();
+
+    // Killed, the other program holds nothing: its lock file stays, but the
+    // card file opens without the question.
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(fs::exists(file.string() + ".sperre"));
+    prompter_.calls.clear();
+    window().openCardFile(wx(file));
+    EXPECT_TRUE(prompter_.texts_of("question").empty());
+    EXPECT_EQ(window().currentPath(), wx(file));
+    window().kartei().addCard(CardBuilder().name("hier"));
+    window().cardsChanged();
+    window().waitForRecoveryCopy();
+    EXPECT_TRUE(fs::exists(RecoveryCopy::pathFor(file.string())));
 }
 
 } // namespace
