@@ -317,6 +317,50 @@ void karteneingabe_neu2::renderLatex(int side, const std::string& target, std::s
         wxString::FromUTF8(outcome.error));
 }
 
+void karteneingabe_neu2::saveTexts(const std::string (&target)[2], std::string* (&field)[2]) {
+    const std::string* stored[2] = {&editedCard_.textVorne, &editedCard_.textHinten};
+    auto keepUnread = [&](int s) {
+        // A file that could not be read is no text the user gave up.
+        if (textUnread_[s] && texts_[s]->text().empty())
+            *field[s] = *stored[s];
+    };
+    if (target[0] != target[1]) {
+        for (int s = 0; s < 2; ++s) {
+            if (texts_[s]->saveText(absolute(target[s])))
+                *field[s] = target[s];
+            else
+                keepUnread(s);
+        }
+        return;
+    }
+    const bool changed[2] = {texts_[0]->text() != loadedText_[0],
+                             texts_[1]->text() != loadedText_[1]};
+    int writer = changed[1] && !changed[0] ? 1 : 0;
+    if (changed[0] && changed[1] && texts_[0]->text() != texts_[1]->text()) {
+        const wxString question = wxString::Format(
+            u8("Vorder- und Rückseite zeigen dieselbe Textdatei „%s“, und beide Texte wurden "
+               "verschieden geändert. Den Text der Vorderseite behalten?\n\nJa: Text der "
+               "Vorderseite, Nein: Text der Rückseite"),
+            gui::fromCp1252(target[0]));
+        writer =
+            gui::prompter().question(question, "Frage:", wxYES_NO | wxICON_QUESTION, this) == wxYES
+                ? 0
+                : 1;
+    }
+    // Both sides show the kept text from now on, as the file holds it.
+    const wxString kept = texts_[writer]->text();
+    texts_[1 - writer]->textCtrl()->ChangeValue(kept);
+    const bool written = texts_[writer]->saveText(absolute(target[0]));
+    for (int s = 0; s < 2; ++s) {
+        if (written) {
+            *field[s] = target[s];
+            loadedText_[s] = kept;
+        } else {
+            keepUnread(s);
+        }
+    }
+}
+
 Karte karteneingabe_neu2::makeCard() {
     if (table_->IsCellEditControlEnabled())
         table_->SaveEditControlValue();
@@ -352,9 +396,7 @@ Karte karteneingabe_neu2::makeCard() {
             *bildField[s] = bild[s];
             metaField[s]->clear();
         }
-    for (int s = 0; s < 2; ++s)
-        if (texts_[s]->saveText(absolute(text[s])))
-            *textField[s] = text[s];
+    saveTexts(text, textField);
     for (int s = 0; s < 2; ++s)
         if (sounds_[s]->saveSound(absolute(sound[s])))
             *soundField[s] = sound[s];
@@ -412,10 +454,20 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
         else
             failed(*meta[s]);
     }
-    for (int s = 0; s < 2; ++s)
-        if (!text[s]->empty() &&
-            !texts_[s]->loadFile(gui::pathToWx(resolveMediaPath(folder, *text[s]))))
+    for (int s = 0; s < 2; ++s) {
+        if (text[s]->empty())
+            continue;
+        wxString why;
+        if (texts_[s]->loadFile(gui::pathToWx(resolveMediaPath(folder, *text[s])), &why)) {
+            loadedText_[s] = texts_[s]->text();
+        } else if (why.empty()) {
             failed(*text[s]);
+            textUnread_[s] = true;
+        } else {
+            gui::prompter().error(why);
+            textUnread_[s] = true;
+        }
+    }
     for (std::size_t i = 0; i < card.frage.size() && i < kTableRows; ++i) {
         table_->SetCellValue(static_cast<int>(i), 0, gui::fromCp1252(card.frage[i]));
         if (i < card.feld.size())
@@ -443,6 +495,10 @@ void karteneingabe_neu2::clearForNextCard() {
     setCardName(wxString());
     for (auto* t : texts_)
         t->clear();
+    for (int s = 0; s < 2; ++s) {
+        loadedText_[s].clear();
+        textUnread_[s] = false;
+    }
     frontLayout_ = SeitenLayout();
     backLayout_ = SeitenLayout();
     texts_[0]->textCtrl()->SetFocus();

@@ -82,6 +82,9 @@ private:
     std::string target(const std::string& edited, const std::string& fallback) const;
     wxString absolute(const std::string& relative) const;
     void renderLatex(int side, const std::string& target, std::string& picture);
+    // Writes the two side texts; cloze and dictation cards name one file on
+    // both sides, which is written once, from the side that changed.
+    void saveTexts(const std::string (&target)[2], std::string* (&field)[2]);
 
     wxString folder_;
     CardPreview* previewer_;
@@ -89,6 +92,10 @@ private:
     SeitenLayout frontLayout_;
     SeitenLayout backLayout_;
     Karte editedCard_;
+    // The side texts as the edited card's files held them, and the sides
+    // whose file could not be read (their reference is kept).
+    wxString loadedText_[2];
+    bool textUnread_[2] = {false, false};
 
     wxFlexGridSizer* grid_ = nullptr;
     wxTextCtrl* heading_ = nullptr;

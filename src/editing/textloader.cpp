@@ -51,15 +51,26 @@ textloader::textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 void textloader::chooseFile() {
     const wxString path = gui::prompter().fileSelector(
         wxString::FromUTF8("Wählen Sie eine Textdatei:"), "", "", "*.*", wxFD_OPEN, this);
-    if (!path.empty() && !loadFile(path))
-        gui::prompter().error("Fehler beim Laden der Datei!");
+    wxString why;
+    if (!path.empty() && !loadFile(path, &why))
+        gui::prompter().error(why.empty() ? wxString("Fehler beim Laden der Datei!") : why);
 }
 
-bool textloader::loadFile(const wxString& path) {
+bool textloader::loadFile(const wxString& path, wxString* error) {
     std::string bytes;
     if (!readTextFile(gui::pathFromWx(path), bytes))
         return false;
     wxString text = gui::decodeTextFile(bytes);
+    if (text.find(wxUniChar(0)) != wxString::npos) {
+        // Such a text would end at its first NUL in the panel: it is left as it was.
+        if (error)
+            *error = wxString::Format(
+                wxString::FromUTF8("Die Datei „%s“ enthält Nullbytes und ist keine Textdatei, "
+                                   "die Vokabrix lesen kann (lesbar sind Windows-1252, UTF-8 "
+                                   "und UTF-16 mit Byte-Order-Mark). Der Text bleibt, wie er war."),
+                path);
+        return false;
+    }
     text.Replace("\r\n", "\n");
     textCtrl_->ChangeValue(text);
     return true;

@@ -22,9 +22,11 @@ public:
     // Writes the text to path (replacing the file) unless it is empty. False
     // when the text is empty or writing failed (reported).
     bool saveText(const wxString& path);
-    // Replaces the text with a text file's contents (UTF-8 with or without BOM,
-    // else Windows-1252). False when it cannot be read; the text stays.
-    bool loadFile(const wxString& path);
+    // Replaces the text with a text file's contents (UTF-16 with a byte-order
+    // mark, UTF-8 with or without BOM, else Windows-1252). False when it cannot
+    // be read or holds NUL bytes in any other encoding (no text file then);
+    // the text stays, and error, when given, says why.
+    bool loadFile(const wxString& path, wxString* error = nullptr);
     void clear();
     wxString text() const;
     // The text as the files hold it: Windows-1252, CR LF line ends.

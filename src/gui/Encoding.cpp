@@ -30,6 +30,32 @@ std::string toCp1252(const wxString& text, wxString* unrepresentable) {
 }
 
 wxString decodeTextFile(std::string_view bytes) {
+    // UTF-16 with its byte-order mark, as editors save "Unicode" text.
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
+        bytes.remove_prefix(2);
+        wxString text;
+        text.reserve(bytes.size() / 2);
+        std::u16string units;
+        units.reserve(bytes.size() / 2);
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+            const auto lo = static_cast<unsigned char>(bytes[littleEndian ? i : i + 1]);
+            const auto hi = static_cast<unsigned char>(bytes[littleEndian ? i + 1 : i]);
+            units.push_back(static_cast<char16_t>(lo | (hi << 8)));
+        }
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            char32_t c = units[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+                units[i + 1] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+                ++i;
+            } else if (c >= 0xD800 && c < 0xE000) {
+                c = 0xFFFD; // a lone surrogate
+            }
+            text += wxUniChar(static_cast<wxUint32>(c));
+        }
+        return text;
+    }
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         bytes.remove_prefix(3);
         return wxString::FromUTF8(bytes.data(), bytes.size());

@@ -15,7 +15,8 @@ wxString fromCp1252(std::string_view bytes);
 // in unrepresentable (each once, in order of appearance) when it is given.
 std::string toCp1252(const wxString& text, wxString* unrepresentable = nullptr);
 
-// Text from a file the user chose: UTF-8 (with or without BOM) or Windows-1252.
+// Text from a file the user chose: UTF-16 with a byte-order mark (little or
+// big endian), UTF-8 (with or without BOM) or Windows-1252.
 wxString decodeTextFile(std::string_view bytes);
 
 // A file system path for wx (paths are bytes on Linux, usually UTF-8).

@@ -13,6 +13,7 @@
 #include "editing/picturepaster.h"
 #include "editing/textloader.h"
 #include "learning/EditedCard.h"
+#include "model/GapCards.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -280,6 +281,112 @@ TEST_F(CardCommandsTest, TheEditEntryPointReturnsNothingWhenCancelled) {
     EXPECT_EQ(edited->kartePlugin, "neu");
     EXPECT_EQ(edited->abfrage, card.abfrage);
     EXPECT_EQ(edited->name, "9");
+}
+
+// A cloze card made by the program shows its one text file on both sides.
+// Editing it writes the file once, from the side that was changed.
+TEST_F(CardCommandsTest, AClozeTextIsWrittenFromTheSideThatChanged) {
+    struct Case {
+        const char* name;
+        const char* front; // typed into the side; nullptr: left as loaded
+        const char* back;
+        int answer;        // to the question when both changed differently
+        const char* saved; // the text file afterwards
+        bool asked;
+    };
+    const std::vector<Case> cases = {
+        {"front changed", "Der Hund bellt.", nullptr, 0, "Der Hund bellt.", false},
+        {"back changed", nullptr, "Die Katze miaut.", 0, "Die Katze miaut.", false},
+        {"both alike", "Beide gleich.", "Beide gleich.", 0, "Beide gleich.", false},
+        {"both differently, front kept", "Vorne.", "Hinten.", wxYES, "Vorne.", true},
+        {"both differently, back kept", "Vorne.", "Hinten.", wxNO, "Hinten.", true},
+        {"nothing changed", nullptr, nullptr, 0, "Der Mond scheint.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kartei kartei;
+        std::int32_t next = 5;
+        for (const Karte& card :
+             clozeCards("texte/5text1.txt", "Satz", {Luecke{4, 8, false}}, next))
+            kartei.addCard(card);
+        ASSERT_TRUE(kartei.save((folder_ / "k.lrn").string(), SaveOptions{false}));
+        ASSERT_TRUE(writeCardText((folder_ / "texte/5text1.txt").string(), "Der Mond scheint."));
+        open();
+        selectRows({0});
+        prompter_.calls.clear();
+        prompter_.answers = {c.answer};
+        whenEntryShown([&](karteneingabe_neu2& d) {
+            EXPECT_EQ(d.text(0)->text(), "Der Mond scheint.");
+            EXPECT_EQ(d.text(1)->text(), "Der Mond scheint.");
+            if (c.front)
+                d.text(0)->textCtrl()->ChangeValue(c.front);
+            if (c.back)
+                d.text(1)->textCtrl()->ChangeValue(c.back);
+            clickButton(&d, wxID_OK);
+        });
+        command(app::ids::kEditCard);
+        EXPECT_EQ(readFile(folder_ / "texte/5text1.txt"), c.saved);
+        EXPECT_EQ(prompter_.texts_of("question").size(), c.asked ? 1u : 0u);
+        const Karte& edited = window().kartei().cards()[0];
+        EXPECT_EQ(edited.textVorne, "texte/5text1.txt");
+        EXPECT_EQ(edited.textHinten, "texte/5text1.txt");
+    }
+}
+
+// "Unicode" text files of other editors load; a file with NUL bytes in any
+// other encoding is refused with a message, and the card keeps its text.
+TEST_F(CardCommandsTest, TextFilesInUtf16LoadAndOthersWithNulBytesAreLeftAlone) {
+    const std::string utf16le =
+        std::string("\xFF\xFE") + std::string("S\0t\0r\0\xE4\0\xDF\0e\0", 12);
+    const std::string utf16be =
+        std::string("\xFE\xFF") + std::string("\0S\0t\0r\0\xE4\0\xDF\0e", 12);
+    const std::string nul = std::string("Hallo\0Welt", 10);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        wxString shown;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16 little endian", utf16le, u8("Sträße"), false},
+        {"UTF-16 big endian", utf16be, u8("Sträße"), false},
+        {"NUL in Windows-1252", nul, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Kartei kartei;
+        kartei.addCard(CardBuilder().name("1").front("", "texte/1text1.txt"));
+        ASSERT_TRUE(kartei.save((folder_ / "k.lrn").string(), SaveOptions{false}));
+        ASSERT_TRUE(writeFileAtomically((folder_ / "texte/1text1.txt").string(), c.bytes, {false}));
+        open();
+        selectRows({0});
+        prompter_.calls.clear();
+        wxString shown, afterChoosing;
+        whenEntryShown([&](karteneingabe_neu2& d) {
+            shown = d.text(0)->text();
+            // Chosen with "..." into a side with a text: the text stays.
+            d.text(1)->textCtrl()->ChangeValue(u8("Rückseite"));
+            prompter_.files = {wx(folder_ / "texte/1text1.txt")};
+            d.text(1)->chooseFile();
+            afterChoosing = d.text(1)->text();
+            d.text(1)->textCtrl()->ChangeValue("");
+            clickButton(&d, wxID_OK);
+        });
+        command(app::ids::kEditCard);
+        EXPECT_EQ(shown, c.refused ? wxString() : c.shown);
+        EXPECT_EQ(afterChoosing, c.refused ? u8("Rückseite") : c.shown);
+        const Karte& edited = window().kartei().cards()[0];
+        EXPECT_EQ(edited.textVorne, "texte/1text1.txt");
+        if (c.refused) {
+            EXPECT_EQ(readFile(folder_ / "texte/1text1.txt"), c.bytes) << "left as it was";
+            const auto errors = prompter_.texts_of("error");
+            ASSERT_EQ(errors.size(), 2u);
+            for (const wxString& e : errors)
+                EXPECT_TRUE(e.Contains(u8("enthält Nullbytes"))) << e;
+        } else {
+            EXPECT_TRUE(prompter_.texts_of("error").empty());
+        }
+    }
 }
 
 } // namespace
