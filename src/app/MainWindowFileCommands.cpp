@@ -156,11 +156,14 @@ void lern_hauptfenster::newCardFile() {
             return keepOpenFile();
         }
     }
-    bool ownsRecovery = true;
-    if (!changeDirectory(folder) || !lockCardFile(path, ownsRecovery)) {
+    if (::access(gui::pathFromWx(folder).c_str(), X_OK) != 0) {
         ask().error(texts::kMediaFolderFailed);
         return keepOpenFile();
     }
+    bool ownsRecovery = true;
+    if (!lockCardFile(path, ownsRecovery))
+        return keepOpenFile();
+    changeDirectory(folder);
     // Rendering LaTeX sides needs the frame in the card file folder.
     writeDefaultTex(gui::pathFromWx(folder));
 

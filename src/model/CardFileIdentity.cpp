@@ -1,11 +1,10 @@
 #include "model/CardFileIdentity.h"
 
-#include <cerrno>
+#include "common/FilePieces.h"
+
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vokabrix {
 namespace {
@@ -77,32 +76,21 @@ CardFileIdentity CardFileIdentity::of(const std::string& path, bool withHash) {
     id.inode = st.st_ino;
     if (!withHash)
         return id;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    FilePieces file;
+    if (!file.open(path))
         return id;
-    struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_ino != st.st_ino || !S_ISREG(opened.st_mode)) {
-        ::close(fd);
-        return id;
-    }
-    constexpr std::size_t kPiece = 256 * 1024;
-    auto buffer = std::make_unique_for_overwrite<char[]>(kPiece);
+    auto buffer = std::make_unique_for_overwrite<char[]>(FilePieces::kPieceSize);
     ContentHash hash;
     std::uint64_t total = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.get(), kPiece);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
+        const long n = file.read(buffer.get(), FilePieces::kPieceSize);
+        if (n < 0)
             return id;
-        }
         if (n == 0)
             break;
         hash.add(buffer.get(), static_cast<std::size_t>(n));
         total += static_cast<std::uint64_t>(n);
     }
-    ::close(fd);
     id.size = total; // what was read and hashed
     id.hash = hash.value();
     return id;
