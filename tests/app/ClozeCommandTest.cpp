@@ -107,6 +107,22 @@ TEST_F(ClozeCommandTest, AllLinesMarksEachNonEmptyLine) {
     EXPECT_EQ(textFile(1), "ab\r\n\r\ncde");
 }
 
+TEST_F(ClozeCommandTest, ATextFileAnotherCardNamesIsNeverWrittenOver) {
+    openCardFile(1);
+    // A card merged in by an earlier version took number 1's text file.
+    window().kartei().addCard(CardBuilder().name("alt").front("", "texte/1text1.txt"));
+    std::ofstream(folder_ / "texte" / "1text1.txt", std::ios::binary) << "alter Text";
+    ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {
+        text(d)->SetValue("ab");
+        click(&d, cloze::kAllLines);
+        click(&d, wxID_OK);
+    }));
+    EXPECT_EQ(textFile(1), "alter Text");
+    EXPECT_EQ(textFile(2), "ab");
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"alt", "2", "3"}));
+    EXPECT_EQ(window().kartei().cards()[1].textVorne, "texte/2text1.txt");
+}
+
 TEST_F(ClozeCommandTest, AddIsDisabledWithoutASelection) {
     openCardFile(1);
     ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {
