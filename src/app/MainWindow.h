@@ -74,10 +74,12 @@ public:
     // Forgets the unsaved changes: clears the mark and removes the recovery
     // copy; the cards in memory stay as they are.
     void forgetChanges();
-    // Every command and learning turn that changes the cards or their learning
-    // state calls this: it sets the modified mark and has the recovery copy
-    // ("name.lrn.wiederherstellung") written on a worker thread, at once or,
-    // when the last one is less than 2 s old, when the 2 s are up.
+    // Every command and learning step that changes the cards or their learning
+    // state calls this, and nothing else sets the modified mark: it sets the
+    // mark and has the recovery copy ("name.lrn.wiederherstellung") written on
+    // a worker thread, at once or, when the last one is less than 2 s old,
+    // when the 2 s are up. No copy is written while another program holds the
+    // card file's lock.
     void cardsChanged();
     // Waits until the recovery copies handed to the worker are written (tests).
     void waitForRecoveryCopy() { recovery_.flush(); }

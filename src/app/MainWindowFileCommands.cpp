@@ -274,7 +274,8 @@ bool lern_hauptfenster::lockCardFile(const wxString& path, bool& ownsRecovery) {
         ownsRecovery = true;
         return true;
     case CardFileLock::Result::Unavailable:
-        // A folder without write permission: no lock, and no recovery copy either.
+        // E.g. a folder without write permission: the card file opens without
+        // a lock (its recovery copy cannot be written there either).
         lock_.release();
         ownsRecovery = true;
         return true;
