@@ -85,6 +85,16 @@ protected:
             window().grid()->SelectRow(r, true);
     }
 
+    // "Bearbeiten" on the card in row: check sees the dialog, then OK stores.
+    void editWithOk(int row, std::function<void(karteneingabe_neu2&)> check) {
+        selectRows({row});
+        whenEntryShown([check](karteneingabe_neu2& d) {
+            check(d);
+            clickButton(&d, wxID_OK);
+        });
+        command(app::ids::kEditCard);
+    }
+
     fs::path folder_;
     RecordingLatex latex_;
 };
@@ -327,8 +337,7 @@ TEST_F(CardCommandsTest, MergedCardsBelowAFolderWithAnUmlautKeepAndShowTheirMedi
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        selectRows({2});
-        whenEntryShown([&](karteneingabe_neu2& d) {
+        editWithOk(2, [&](karteneingabe_neu2& d) {
             EXPECT_TRUE(d.picture(0)->display()->hasBitmap);
             EXPECT_EQ(d.text(0)->text(), u8("Hallo Wält"));
             EXPECT_EQ(d.sound(0)->soundPath(), file("klaenge/7sound1.mp3"));
@@ -336,9 +345,7 @@ TEST_F(CardCommandsTest, MergedCardsBelowAFolderWithAnUmlautKeepAndShowTheirMedi
             // The back's metafile, stored as its picture by the first edit.
             EXPECT_TRUE(round == 0 ? d.picture(1)->display()->hasMetafile
                                    : d.picture(1)->display()->hasBitmap);
-            clickButton(&d, wxID_OK);
         });
-        command(app::ids::kEditCard);
         const Karte& s = *window().kartei().cardAt(2);
         EXPECT_EQ(s.bildVorne, prefix + "bitmaps/7bild1.png");
         EXPECT_EQ(s.textVorne, prefix + "texte/7text1.txt");
@@ -353,15 +360,12 @@ TEST_F(CardCommandsTest, MergedCardsBelowAFolderWithAnUmlautKeepAndShowTheirMedi
         EXPECT_EQ(readFile(merged / "klaenge/7sound2.mp3"), mp3);
         EXPECT_EQ(readFile(merged / "metafiles/7meta2.emf"), readFile(RealFiles::get().emfHalves));
 
-        selectRows({3});
-        whenEntryShown([&](karteneingabe_neu2& d) {
+        editWithOk(3, [&](karteneingabe_neu2& d) {
             EXPECT_TRUE(d.text(0)->isLatex());
             EXPECT_EQ(d.text(0)->text(), "$x^2$");
             EXPECT_EQ(d.text(1)->text(), "Quadrat");
             EXPECT_TRUE(d.picture(0)->display()->hasBitmap);
-            clickButton(&d, wxID_OK);
         });
-        command(app::ids::kEditCard);
         const Karte& e = *window().kartei().cardAt(3);
         EXPECT_EQ(e.textVorne, prefix + "texte/8text1.txt");
         EXPECT_EQ(e.bildVorne, prefix + "bitmaps/8bild1.png");
