@@ -17,6 +17,7 @@ PACKAGES=(
   lame twolame ffmpeg sox libsox-fmt-mp3
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-lang-german
   texlive-fonts-recommended
+  poppler-utils  # pdftotext and pdfimages read the exported documents in the tests
   ghostscript
   fonts-dejavu-core
   wx3.2-i18n locales openbox libgtk-3-dev

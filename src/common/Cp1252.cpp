@@ -94,20 +94,36 @@ std::string cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> utf8ToCp1252(std::string_view text) {
-    std::string out;
+namespace {
+
+// Converts text; a malformed byte or a character the code page cannot hold
+// becomes replacement, or ends the conversion with false when there is none.
+bool convertToCp1252(std::string_view text, std::string& out, std::optional<char> replacement) {
     out.reserve(text.size());
     char32_t c;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = decodeUtf8(text, i, c);
-        if (length == 0)
-            return std::nullopt;
-        const auto byte = cp1252Byte(c);
-        if (!byte)
-            return std::nullopt;
-        out += *byte;
-        i += length;
+        const auto byte = length == 0 ? std::nullopt : cp1252Byte(c);
+        if (!byte && !replacement)
+            return false;
+        out += byte ? *byte : *replacement;
+        i += length == 0 ? 1 : length;
     }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> utf8ToCp1252(std::string_view text) {
+    std::string out;
+    if (!convertToCp1252(text, out, std::nullopt))
+        return std::nullopt;
+    return out;
+}
+
+std::string utf8ToCp1252Replacing(std::string_view text, char replacement) {
+    std::string out;
+    convertToCp1252(text, out, replacement);
     return out;
 }
 

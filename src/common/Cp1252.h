@@ -24,6 +24,10 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // cannot hold.
 std::optional<std::string> utf8ToCp1252(std::string_view text);
 
+// The same for text that must be shown anyway: every character Windows-1252
+// cannot hold, and every byte that is not UTF-8, becomes replacement.
+std::string utf8ToCp1252Replacing(std::string_view text, char replacement = '?');
+
 // Text as the card files' texts store it: every line end (LF, CR LF or a lone
 // CR) becomes CR LF.
 std::string toCrLf(std::string_view text);

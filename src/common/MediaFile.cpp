@@ -59,21 +59,6 @@ std::uint64_t sizeLimit(FileKind kind) {
     return 0;
 }
 
-std::string resolveInFolder(std::string_view folder, std::string_view stored) {
-    if (stored.empty())
-        return {};
-    std::string path(stored);
-    for (char& c : path)
-        if (c == '\\')
-            c = '/';
-    if (folder.empty() || path.front() == '/')
-        return path;
-    std::string joined(folder);
-    if (joined.back() != '/')
-        joined += '/';
-    return joined + path;
-}
-
 MediaFile MediaFile::open(const std::string& path, FileKind kind) {
     MediaFile file;
     file.path_ = path;

@@ -5,8 +5,11 @@
 // metafile, text, sound). Every reader of such a file goes through here:
 //
 //     std::string bytes, error;
-//     if (!readMediaFile(resolveInFolder(folder, card.textVorne), FileKind::Text, bytes, &error))
+//     if (!readMediaFile(path, FileKind::Text, bytes, &error))
 //         show(error); // a German sentence naming the file
+//
+// where a card's media path becomes path through resolveMediaPath
+// (model/MediaPaths.h), which keeps it inside the card file folder,
 //
 // or, for readers that stream (the MP3 engine):
 //
@@ -20,7 +23,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace vokabrix {
 
@@ -28,12 +30,6 @@ enum class FileKind { CardFile, Picture, Metafile, Text, Sound };
 
 // The largest file of a kind that is read, in bytes.
 std::uint64_t sizeLimit(FileKind kind);
-
-// A stored media path (relative to the card file folder, "/" or "\" as
-// separator) below folder. An absolute stored path stays as it is; an empty
-// folder leaves the path relative (to the working directory, the card file
-// folder while a card file is open). Empty when stored is empty.
-std::string resolveInFolder(std::string_view folder, std::string_view stored);
 
 // An open regular file, read-only, closed on destruction.
 class MediaFile {

@@ -10,13 +10,15 @@
 
 namespace vokabrix::display {
 
-void reportMissing(const wxString& path) {
+void reportMissing(const wxString& path, const wxString& message) {
     static std::set<wxString> reported;
     wxFileName file(path);
     file.MakeAbsolute();
     if (!reported.insert(file.GetFullPath()).second)
         return;
-    gui::prompter().error(wxString::Format(wxString::FromUTF8("Die Datei \"%s\" fehlt."), path));
+    gui::prompter().error(
+        message.empty() ? wxString::Format(wxString::FromUTF8("Die Datei \"%s\" fehlt."), path)
+                        : message);
 }
 
 wxString missingText(const wxString& path) {

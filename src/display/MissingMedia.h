@@ -8,10 +8,11 @@
 
 namespace vokabrix::display {
 
-// "Die Datei "path" fehlt." through the error log, the first time for this
-// path only (the path as the card view resolved it, within the card file's
-// folder, so the same name in another card file is reported again).
-void reportMissing(const wxString& path);
+// "Die Datei "path" fehlt." (or the message given) through the error log, the
+// first time for this path only (the path as the card view resolved it, within
+// the card file's folder, so the same name in another card file is reported
+// again).
+void reportMissing(const wxString& path, const wxString& message = {});
 
 // A grey picture with the missing file's path.
 wxBitmap missingPlaceholder(const wxString& path);

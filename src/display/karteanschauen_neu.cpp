@@ -29,12 +29,22 @@ using namespace cardview_ids;
 
 const wxColour kGapColour(0, 255, 255);
 
-// A media path of a card (Windows-1252, maybe with backslashes) below folder.
-wxString mediaFile(const wxString& folder, const std::string& stored) {
-    const wxString path = gui::fromCp1252(normalizeMediaPath(stored));
-    if (folder.empty() || path.StartsWith("/"))
-        return path;
-    return folder.EndsWith("/") ? folder + path : folder + "/" + path;
+// The file a card's media path names, in path. False when there is none to
+// read (missing, or refused because it leads out of the card file folder):
+// that is reported once, and path is what the placeholder shows.
+bool findMedia(const wxString& folder, const std::string& stored, wxString& path) {
+    const MediaFilePath media = resolveMediaPath(gui::pathFromWx(folder), stored);
+    if (media.refused()) {
+        path = gui::pathToWx(media.relative);
+        reportMissing(path, wxString::FromUTF8(media.refusal));
+        return false;
+    }
+    path = gui::pathToWx(media.path);
+    if (!wxFileName::Exists(path)) {
+        reportMissing(path);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -158,10 +168,9 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
 void karteanschauen_neu::showPicture(const std::string& picture, const std::string& meta,
                                      const wxString& folder, bool& hasPicture) {
     if (!picture.empty()) {
-        const wxString path = mediaFile(folder, picture);
+        wxString path;
         wxImage image;
-        if (!wxFileName::Exists(path)) {
-            reportMissing(path);
+        if (!findMedia(folder, picture, path)) {
             pictureView_->showBitmap(missingPlaceholder(path));
         } else {
             wxString readError;
@@ -172,9 +181,8 @@ void karteanschauen_neu::showPicture(const std::string& picture, const std::stri
         }
     }
     if (!meta.empty()) {
-        const wxString path = mediaFile(folder, meta);
-        if (!wxFileName::Exists(path)) {
-            reportMissing(path);
+        wxString path;
+        if (!findMedia(folder, meta, path)) {
             pictureView_->showBitmap(missingPlaceholder(path));
         } else {
             std::string readError;
@@ -204,9 +212,8 @@ void karteanschauen_neu::showText(const Karte& card, int side, const std::string
         return;
     }
     hasText = true;
-    const wxString path = mediaFile(folder, text);
-    if (!wxFileName::Exists(path)) {
-        reportMissing(path);
+    wxString path;
+    if (!findMedia(folder, text, path)) {
         textView_->SetValue(missingText(path));
         textView_->SetStyle(0, textView_->GetLastPosition(),
                             wxTextAttr(wxColour(60, 60, 60), wxColour(200, 200, 200)));
@@ -282,8 +289,8 @@ void karteanschauen_neu::playSound(const std::string& sound, const wxString& fol
     missingSound_->Hide();
     if (sound.empty())
         return;
-    const wxString path = mediaFile(folder, sound);
-    if (!wxFileName::Exists(path)) {
+    wxString path;
+    if (!findMedia(folder, sound, path)) {
         // Nothing to play: the player stays disabled, the path shows below it.
         soundPlayer_->stopPlayback();
         soundPlayer_->window()->Disable();
@@ -291,7 +298,6 @@ void karteanschauen_neu::playSound(const std::string& sound, const wxString& fol
         missingSound_->SetLabel(missingText(path));
         missingSound_->Show();
         Layout();
-        reportMissing(path);
         return;
     }
     wxString extension;

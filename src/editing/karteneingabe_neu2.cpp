@@ -48,6 +48,16 @@ std::string pathSafeName(std::string name) {
     return name;
 }
 
+// The file to write, with its folder made: a card file folder without the
+// medium's sub-folder gets it. Empty when the path is refused.
+std::string fileToWrite(const MediaFilePath& media) {
+    if (!media.path.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(media.path).parent_path(), ec);
+    }
+    return media.path;
+}
+
 wxString sideName(int side) {
     return side == 0 ? u8("Vorderseite") : u8("Rückseite");
 }
@@ -288,24 +298,25 @@ bool karteneingabe_neu2::confirmStorable() {
 
 std::string karteneingabe_neu2::target(const std::string& edited,
                                        const std::string& fallback) const {
-    if (!edited.empty() && isContainedRelativePath(edited))
+    // A stored path that leads out of the folder is not written to: the medium
+    // gets the name a new one would get.
+    if (!edited.empty() && !resolveMediaPath(gui::pathFromWx(folder_), edited).refused())
         return normalizeMediaPath(edited);
     return fallback;
 }
 
-wxString karteneingabe_neu2::absolute(const std::string& relative) const {
-    const std::string path = resolveMediaPath(gui::pathFromWx(folder_), relative);
-    // A card file folder without the medium's sub-folder gets it.
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    return gui::pathToWx(path);
+wxString karteneingabe_neu2::absolute(const std::string& stored) const {
+    return gui::pathToWx(fileToWrite(resolveMediaPath(gui::pathFromWx(folder_), stored)));
 }
 
 void karteneingabe_neu2::renderLatex(int side, const std::string& target, std::string& picture) {
     if (!latex_ || texts_[side]->text().empty())
         return;
-    absolute(target); // makes the picture folder
-    LatexJob job{gui::pathFromWx(folder_), texts_[side]->fileBytes(), target};
+    const std::string folder = gui::pathFromWx(folder_);
+    const MediaFilePath media = resolveMediaPath(folder, target);
+    if (fileToWrite(media).empty())
+        return;
+    LatexJob job{folder, texts_[side]->fileBytes(), media.relative};
     LatexOutcome outcome;
     runWhileBusy(this, u8("Der LaTeX-Text wird gesetzt …"), [&] { outcome = latex_->render(job); });
     if (outcome.ok) {
@@ -428,6 +439,13 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
     texts_[1]->setLatex(card.latexHinten);
 
     const std::string folder = gui::pathFromWx(folder_);
+    // The file a stored path names; a refused path is reported and read not.
+    auto fileOf = [&](const std::string& stored) {
+        const MediaFilePath media = resolveMediaPath(folder, stored);
+        if (media.refused())
+            gui::prompter().error(wxString::FromUTF8(media.refusal));
+        return media.path;
+    };
     auto failed = [](const std::string& stored) {
         gui::prompter().error("Fehler beim Laden von " + gui::fromCp1252(stored));
     };
@@ -438,8 +456,11 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
     for (int s = 0; s < 2; ++s) {
         if (bild[s]->empty())
             continue;
+        const std::string path = fileOf(*bild[s]);
         wxImage image;
-        if (loadPicture(gui::pathToWx(resolveMediaPath(folder, *bild[s])), image))
+        if (path.empty())
+            continue;
+        if (loadPicture(gui::pathToWx(path), image))
             pictures_[s]->display()->setBitmap(wxBitmap(image));
         else
             failed(*bild[s]);
@@ -447,8 +468,10 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
     for (int s = 0; s < 2; ++s) {
         if (meta[s]->empty())
             continue;
-        const metafile::Metafile m =
-            metafile::Metafile::fromFile(resolveMediaPath(folder, *meta[s]));
+        const std::string path = fileOf(*meta[s]);
+        if (path.empty())
+            continue;
+        const metafile::Metafile m = metafile::Metafile::fromFile(path);
         if (m.isValid())
             pictures_[s]->display()->setMetafile(m);
         else
@@ -457,8 +480,13 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
     for (int s = 0; s < 2; ++s) {
         if (text[s]->empty())
             continue;
+        const std::string path = fileOf(*text[s]);
+        if (path.empty()) {
+            textUnread_[s] = true;
+            continue;
+        }
         wxString why;
-        if (texts_[s]->loadFile(gui::pathToWx(resolveMediaPath(folder, *text[s])), &why)) {
+        if (texts_[s]->loadFile(gui::pathToWx(path), &why)) {
             loadedText_[s] = texts_[s]->text();
         } else if (why.empty()) {
             failed(*text[s]);
@@ -474,7 +502,7 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
             table_->SetCellValue(static_cast<int>(i), 1, gui::fromCp1252(card.feld[i]));
     }
     for (int s = 0; s < 2; ++s) {
-        sounds_[s]->setSoundPath(gui::pathToWx(resolveMediaPath(folder, *sound[s])));
+        sounds_[s]->setSoundPath(sound[s]->empty() ? wxString() : gui::pathToWx(fileOf(*sound[s])));
         sounds_[s]->resetTemporary();
     }
     setCardName(gui::fromCp1252(card.name));

@@ -78,9 +78,10 @@ private:
     void refit();
     void endWith(int code);
     SeitenLayout preview(int side);
-    // The path a medium of this card is written to, relative to the folder.
+    // The stored path a medium of this card is written to.
     std::string target(const std::string& edited, const std::string& fallback) const;
-    wxString absolute(const std::string& relative) const;
+    // The file a stored path names, with its folder made; empty when refused.
+    wxString absolute(const std::string& stored) const;
     void renderLatex(int side, const std::string& target, std::string& picture);
     // Writes the two side texts; cloze and dictation cards name one file on
     // both sides, which is written once, from the side that changed.

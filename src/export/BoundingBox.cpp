@@ -1,12 +1,13 @@
 #include "export/BoundingBox.h"
 
 #include "common/AtomicFile.h"
-#include "common/Cp1252.h"
+#include "common/MediaFile.h"
 #include "model/MediaPaths.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace vokabrix {
 namespace {
@@ -54,18 +55,23 @@ std::optional<PixelSize> jpegSize(std::string_view bytes) {
     return std::nullopt;
 }
 
-// The start of a regular file, where the picture's size stands; FIFOs and
-// devices are not opened.
+// The start of a regular file, where the picture's size stands; read through
+// the gate, so FIFOs and devices are not opened.
 bool readHeader(const std::string& path, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    MediaFile file = MediaFile::open(path, FileKind::Picture);
+    if (!file)
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    out.resize(256 * 1024);
-    in.read(out.data(), static_cast<std::streamsize>(out.size()));
-    out.resize(static_cast<std::size_t>(in.gcount()));
+    out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), 256 * 1024)));
+    std::size_t used = 0;
+    while (used < out.size()) {
+        const ssize_t n = ::pread(file.fd(), out.data() + used, out.size() - used, off_t(used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        used += static_cast<std::size_t>(n);
+    }
+    out.resize(used);
     return true;
 }
 
@@ -83,28 +89,26 @@ std::string boundingBoxText(PixelSize size) {
 }
 
 bool writeBoundingBox(const std::string& cardFolder, std::string_view storedPicturePath) {
-    if (!isContainedRelativePath(storedPicturePath))
+    const MediaFilePath picture = resolveMediaPath(cardFolder, storedPicturePath);
+    if (picture.path.empty())
         return false;
-    // Stored paths are Windows-1252; the files carry the same names in UTF-8.
-    const std::string picture = cp1252ToUtf8(normalizeMediaPath(storedPicturePath));
-    const std::size_t slash = picture.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? std::string() : picture.substr(0, slash);
-    std::string name = slash == std::string::npos ? picture : picture.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    if (name.empty())
+    // "bitmaps/7bild1.png" gets "bitmaps/7bild1.bb".
+    const std::size_t slash = picture.path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string target = picture.path;
+    const std::size_t dot = target.rfind('.');
+    if (dot != std::string::npos && dot > nameStart)
+        target.erase(dot);
+    if (target.size() == nameStart)
         return false;
+    target += ".bb";
     std::string bytes;
-    if (!readHeader(resolveMediaPath(cardFolder, picture), bytes))
+    if (!readHeader(picture.path, bytes))
         return false;
     const auto size = pictureSize(bytes);
     if (!size)
         return false;
-    const std::string target = folder.empty() ? name + ".bb" : folder + "/" + name + ".bb";
-    return writeFileAtomically(resolveMediaPath(cardFolder, target), boundingBoxText(*size),
-                               {.sync = false});
+    return writeFileAtomically(target, boundingBoxText(*size), {.sync = false});
 }
 
 } // namespace vokabrix

@@ -2,9 +2,12 @@
 
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
+#include "common/MediaFile.h"
 #include "export/BoundingBox.h"
 #include "model/Kartei.h"
+#include "model/MediaPaths.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace vokabrix {
@@ -55,30 +58,118 @@ constexpr std::string_view kPreambleEnd = ": Karte \\theanzkarten\n"
                                           "\\begin{document}\n"
                                           "\\pagestyle{empty}\n";
 
+// The characters TeX would read as something else in a file name, and the
+// constants that hold each as a plain character (a space as a space token, so
+// that spaces in a row stay apart).
+struct Spelt {
+    char c;
+    const char* name;
+};
+constexpr Spelt kSpelt[] = {
+    {'#', "hash_str"},       {'$', "dollar_str"},     {'%', "percent_str"},
+    {'&', "ampersand_str"},  {'~', "tilde_str"},      {'_', "underscore_str"},
+    {'^', "circumflex_str"}, {'{', "left_brace_str"}, {'}', "right_brace_str"},
+    {'\\', "backslash_str"}, {' ', "space_tl"},
+};
+
+// A file name as the document gives it to TeX: every character that TeX
+// would read as something else is spelt by a constant that expands to just
+// that character, so the name reaches the file system unchanged and cannot
+// close the braces it stands in. The bytes of a UTF-8 name from 0x80 on are
+// active characters under inputenc; \string makes each the plain byte again.
+std::string latexFileName(std::string_view name) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        const auto spelt = std::find_if(std::begin(kSpelt), std::end(kSpelt),
+                                        [c](const Spelt& s) { return s.c == c; });
+        if (spelt != std::end(kSpelt)) {
+            out += "\\csname c_";
+            out += spelt->name;
+            out += "\\endcsname ";
+        } else if (u >= 0x80) {
+            out += "\\string^^";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// TeX cannot open a file whose name holds a double quote or a control character.
+bool nameableByTex(std::string_view name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F || c == '"';
+    });
+}
+
+// The name under which the document includes a card's media file, or the line
+// that stands in its place, like the card view's placeholder: a path that
+// leaves the card file folder (also through a link) pulls in nothing, and with
+// a card file folder the file must be there, a regular file, or pdflatex would
+// stop at it.
+struct Included {
+    std::string name;        // for TeX, when included
+    std::string placeholder; // the text that stands in its place otherwise
+};
+
+Included included(const std::string& stored, FileKind kind, const std::string& cardFolder) {
+    const MediaFilePath media = resolveMediaPath(cardFolder, stored);
+    const std::string shown = escapeLatexText(normalizeMediaPath(stored));
+    if (media.refused() || (!cardFolder.empty() && !MediaFile::open(media.path, kind)))
+        return {{}, "\\textit{Datei fehlt: " + shown + "}\n\n"};
+    if (!nameableByTex(media.relative))
+        return {{}, "\\textit{Datei nicht einzubinden: " + shown + "}\n\n"};
+    return {latexFileName(media.relative), {}};
+}
+
 void appendPicture(std::string& out, const std::string& picture, const std::string& cardFolder) {
+    const Included file = included(picture, FileKind::Picture, cardFolder);
+    if (file.name.empty()) {
+        out += file.placeholder;
+        return;
+    }
     // The bounding box is a convenience for DVI drivers; pdflatex does not need
     // it, so a picture it cannot be made for is still included.
     if (!cardFolder.empty())
         writeBoundingBox(cardFolder, picture);
     out += "\\begin{center}\n\\includegraphics[width=\\linewidth]{";
-    out += picture;
+    out += file.name;
     out += "}\n\\end{center}\n";
 }
 
 void appendSide(std::string& out, bool latex, const std::string& text, const std::string& picture,
                 const std::string& cardFolder) {
     if (latex) {
+        const Included file = included(text, FileKind::Text, cardFolder);
+        if (file.name.empty()) {
+            out += file.placeholder;
+            return;
+        }
         out += "\\input{";
-        out += text;
+        out += file.name;
         out += "}\n\n";
         return;
     }
     if (!picture.empty())
         appendPicture(out, picture, cardFolder);
     if (!text.empty()) {
-        out += "\\lstinputlisting[breaklines=true, breakindent=0pt, extendedchars=true, "
-               "columns=fullflexible]{";
-        out += text;
+        const Included file = included(text, FileKind::Text, cardFolder);
+        if (file.name.empty()) {
+            out += file.placeholder;
+            return;
+        }
+        // A listing puts its file's name into the list of listings, which
+        // cannot hold the spelt characters; that list is not printed here.
+        const bool spelt = file.name.find('\\') != std::string::npos;
+        out += "\\lstinputlisting[";
+        out += spelt ? "nolol, " : "";
+        out += "breaklines=true, breakindent=0pt, extendedchars=true, columns=fullflexible]{";
+        out += file.name;
         out += "}\n";
     }
 }
@@ -102,7 +193,8 @@ std::string escapeLatexText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        switch (c) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (u) {
         case '&':
         case '%':
         case '$':
@@ -122,8 +214,33 @@ std::string escapeLatexText(std::string_view text) {
         case '\\':
             out += "\\textbackslash{}";
             break;
-        default:
+        case '"': // starts a shorthand under ngerman
+            out += "\\textquotedbl{}";
+            break;
+        // Characters the input encoding knows in formulas only.
+        case 0xAC: // ¬
+        case 0xB1: // ±
+        case 0xB2: // ²
+        case 0xB3: // ³
+        case 0xB5: // µ
+        case 0xB9: // ¹
+        case 0xD7: // ×
+        case 0xF7: // ÷
+            out += "\\ensuremath{";
             out += c;
+            out += '}';
+            break;
+        // Bytes Windows-1252 leaves free, and DEL: nothing to print.
+        case 0x7F:
+        case 0x81:
+        case 0x8D:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+            break;
+        default:
+            // A line end would end the heading's paragraph, a CR its line.
+            out += u < 0x20 ? ' ' : c;
         }
     }
     return out;
@@ -157,7 +274,7 @@ std::string latexDocument(const Kartei& kartei, std::string_view baseName,
 bool exportLatex(const Kartei& kartei, const std::string& outPath, const std::string& cardFolder) {
     // The title is the file's name; the document is Windows-1252 like the cards.
     const std::string stem = std::filesystem::path(outPath).stem().string();
-    const std::string baseName = utf8ToCp1252(stem).value_or(stem);
+    const std::string baseName = utf8ToCp1252Replacing(stem);
     return writeFileAtomically(outPath, withCrLf(latexDocument(kartei, baseName, cardFolder)));
 }
 

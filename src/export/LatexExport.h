@@ -3,8 +3,10 @@
 // The card file as a LaTeX document for printing: every card a boxed figure
 // with its front in the left column and its back in the right one. The text is
 // Windows-1252 with CR LF line ends; the document refers to the cards' text
-// files and pictures by their stored relative paths, so it is typeset in the
-// card file's folder.
+// files and pictures by their paths relative to the card file's folder, so it
+// is typeset there. The paths are spelt so that TeX opens exactly the file
+// (its UTF-8 name) and nothing else; a file outside the folder, missing, or
+// with a name TeX cannot open is left out, a line saying so in its place.
 
 #include <string>
 #include <string_view>
@@ -27,7 +29,9 @@ std::string latexDocument(const Kartei& kartei, std::string_view baseName,
 // includes into cardFolder (nothing when cardFolder is empty).
 std::string cardLatex(const Karte& karte, const std::string& cardFolder);
 
-// A heading or title as plain text: LaTeX's special characters escaped.
+// A heading or title as plain text that prints as it stands: LaTeX's special
+// characters and the double quote (a shorthand under ngerman) escaped, line
+// ends as blanks, bytes without a character left out.
 std::string escapeLatexText(std::string_view text);
 
 } // namespace vokabrix

@@ -3,11 +3,14 @@
 
 #include "CardEntrySupport.h"
 #include "MainWindowFixture.h"
+#include "RealFiles.h"
 
 #include "app/CardEditing.h"
 #include "app/CardEntryDialog.h"
 #include "audio/SoundLoader.h"
 #include "common/AtomicFile.h"
+#include "common/Cp1252.h"
+#include "display/karteanschauen_neu.h"
 #include "editing/CardEntryIds.h"
 #include "editing/karteneingabe_neu2.h"
 #include "editing/picturepaster.h"
@@ -18,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/grid.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -80,6 +84,16 @@ protected:
         window().grid()->ClearSelection();
         for (int r : rows)
             window().grid()->SelectRow(r, true);
+    }
+
+    // "Bearbeiten" on the card in row: check sees the dialog, then OK stores.
+    void editWithOk(int row, std::function<void(karteneingabe_neu2&)> check) {
+        selectRows({row});
+        whenEntryShown([check](karteneingabe_neu2& d) {
+            check(d);
+            clickButton(&d, wxID_OK);
+        });
+        command(app::ids::kEditCard);
     }
 
     fs::path folder_;
@@ -265,6 +279,112 @@ TEST_F(CardCommandsTest, AnEditedCardKeepsItsPathsAndWhatTheDialogDoesNotShow) {
         EXPECT_EQ(now.nummer, stored.nummer);
         EXPECT_EQ(window().grid()->GetCellValue(1, 0).empty(), false);
     }
+}
+
+// Whether every name below folder is UTF-8.
+bool allNamesAreUtf8(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (!isValidUtf8(entry.path().filename().string()))
+            return false;
+    return true;
+}
+
+// "Dazuladen" stores the merged folder's name in Windows-1252 while the folder
+// on disk carries it in UTF-8: editing such a card finds every medium, keeps
+// its paths and writes below the folder's real name.
+TEST_F(CardCommandsTest, MergedCardsBelowAFolderWithAnUmlautKeepAndShowTheirMediaWhenEdited) {
+    const fs::path source = root_ / "quelle";
+    const std::string png = readFile(RealFiles::get().png);
+    const std::string mp3 = mp3Bytes();
+    Karte seven = CardBuilder().name("7").heading("Sieben");
+    seven.bildVorne = "bitmaps/7bild1.png";
+    seven.textVorne = "texte/7text1.txt";
+    seven.soundVorne = "klaenge/7sound1.mp3";
+    seven.metaHinten = "metafiles/7meta2.emf";
+    seven.soundHinten = "klaenge\\7sound2.mp3"; // written on the old platform
+    Karte eight = CardBuilder().name("8").heading("Acht");
+    eight.latex = true;
+    eight.textVorne = "texte/8text1.txt";
+    eight.bildVorne = "bitmaps/8bild1.png"; // its rendering
+    eight.textHinten = "texte/8text2.txt";
+    Kartei other;
+    other.addCard(seven);
+    other.addCard(eight);
+    const fs::path otherFile = source / u8("Übungen.lrn").utf8_string();
+    for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
+        fs::create_directories(source / sub);
+    ASSERT_TRUE(other.save(otherFile.string(), SaveOptions{false}));
+    const std::pair<const char*, std::string> files[] = {
+        {"bitmaps/7bild1.png", png},
+        {"bitmaps/8bild1.png", png},
+        {"metafiles/7meta2.emf", readFile(RealFiles::get().emfHalves)},
+        {"texte/7text1.txt", "Hallo W\xE4lt"},
+        {"texte/8text1.txt", "$x^2$"},
+        {"texte/8text2.txt", "Quadrat"},
+        {"klaenge/7sound1.mp3", mp3},
+        {"klaenge/7sound2.mp3", mp3},
+    };
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(writeFileAtomically((source / name).string(), bytes, {false}));
+    latex_.picture = png;
+    open();
+    prompter_.files = {wx(otherFile)};
+    command(app::ids::kMerge);
+    const std::string prefix = "\xDC"
+                               "bungen/";
+    ASSERT_EQ(window().kartei().cardAt(2)->bildVorne, prefix + "bitmaps/7bild1.png");
+    const fs::path merged = folder_ / u8("Übungen").utf8_string();
+    const auto file = [&](const std::string& relative) { return wx(merged / relative); };
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        editWithOk(2, [&](karteneingabe_neu2& d) {
+            EXPECT_TRUE(d.picture(0)->display()->hasBitmap);
+            EXPECT_EQ(d.text(0)->text(), u8("Hallo Wält"));
+            EXPECT_EQ(d.sound(0)->soundPath(), file("klaenge/7sound1.mp3"));
+            EXPECT_EQ(d.sound(1)->soundPath(), file("klaenge/7sound2.mp3"));
+            // The back's metafile, stored as its picture by the first edit.
+            EXPECT_TRUE(round == 0 ? d.picture(1)->display()->hasMetafile
+                                   : d.picture(1)->display()->hasBitmap);
+        });
+        const Karte& s = *window().kartei().cardAt(2);
+        EXPECT_EQ(s.bildVorne, prefix + "bitmaps/7bild1.png");
+        EXPECT_EQ(s.textVorne, prefix + "texte/7text1.txt");
+        EXPECT_EQ(s.soundVorne, prefix + "klaenge/7sound1.mp3");
+        EXPECT_EQ(s.soundHinten, prefix + "klaenge/7sound2.mp3");
+        EXPECT_EQ(s.metaHinten, "");
+        EXPECT_EQ(s.bildHinten, "bitmaps/\xDC"
+                                "bungen7bild2.png"); // named after the card
+        EXPECT_TRUE(fs::is_regular_file(folder_ / u8("bitmaps/Übungen7bild2.png").utf8_string()));
+        EXPECT_EQ(readFile(merged / "texte/7text1.txt"), "Hallo W\xE4lt");
+        EXPECT_EQ(readFile(merged / "klaenge/7sound1.mp3"), mp3);
+        EXPECT_EQ(readFile(merged / "klaenge/7sound2.mp3"), mp3);
+        EXPECT_EQ(readFile(merged / "metafiles/7meta2.emf"), readFile(RealFiles::get().emfHalves));
+
+        editWithOk(3, [&](karteneingabe_neu2& d) {
+            EXPECT_TRUE(d.text(0)->isLatex());
+            EXPECT_EQ(d.text(0)->text(), "$x^2$");
+            EXPECT_EQ(d.text(1)->text(), "Quadrat");
+            EXPECT_TRUE(d.picture(0)->display()->hasBitmap);
+        });
+        const Karte& e = *window().kartei().cardAt(3);
+        EXPECT_EQ(e.textVorne, prefix + "texte/8text1.txt");
+        EXPECT_EQ(e.bildVorne, prefix + "bitmaps/8bild1.png");
+        EXPECT_EQ(e.textHinten, prefix + "texte/8text2.txt");
+        ASSERT_FALSE(latex_.jobs.empty());
+        EXPECT_EQ(latex_.jobs.back().target, u8("Übungen/bitmaps/8bild1.png").utf8_string());
+        EXPECT_EQ(readFile(merged / "bitmaps/8bild1.png"), png);
+    }
+    EXPECT_TRUE(allNamesAreUtf8(folder_)) << "no folder with a Windows-1252 name";
+    EXPECT_EQ(prompter_.texts_of("error"), std::vector<wxString>{});
+
+    // The card views of the window show the media, with no placeholder.
+    window().grid()->SetGridCursor(2, 0);
+    ASSERT_TRUE(waitFor([&] { return window().frontView()->heading()->GetLabel() == "Sieben"; }));
+    EXPECT_EQ(window().frontView()->textView()->GetValue(), u8("Hallo Wält"));
+    EXPECT_TRUE(window().frontView()->soundPlayer()->IsEnabled());
+    EXPECT_FALSE(window().backView()->missingSound()->IsShown());
+    EXPECT_EQ(prompter_.texts_of("error"), std::vector<wxString>{});
 }
 
 TEST_F(CardCommandsTest, TheEditEntryPointReturnsNothingWhenCancelled) {

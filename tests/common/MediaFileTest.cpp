@@ -3,7 +3,6 @@
 
 #include "common/MediaFile.h"
 #include "model/Kartei.h"
-#include "model/MediaPaths.h"
 
 #include "TempFolder.h"
 
@@ -94,15 +93,6 @@ TEST(MediaFile, StreamingReadersGetABlockingDescriptorAndTheSize) {
     char c = 0;
     EXPECT_EQ(::read(fd, &c, 1), 1);
     ::close(fd);
-}
-
-TEST(MediaFile, ResolvesCardPathsInTheCardFileFolder) {
-    EXPECT_EQ(resolveInFolder("/k", "bitmaps\\7bild1.png"), "/k/bitmaps/7bild1.png");
-    EXPECT_EQ(resolveInFolder("/k/", "abc/texte/1text1.txt"), "/k/abc/texte/1text1.txt");
-    EXPECT_EQ(resolveInFolder("", "texte/1.txt"), "texte/1.txt");
-    EXPECT_EQ(resolveInFolder("/k", "/abs/1.txt"), "/abs/1.txt");
-    EXPECT_EQ(resolveInFolder("/k", ""), "");
-    EXPECT_EQ(resolveMediaPath("/k", "klaenge\\diktat7\\s.mp3"), "/k/klaenge/diktat7/s.mp3");
 }
 
 TEST(MediaFile, CardFilesFromAFifoOrDeviceAreRefusedWithoutHanging) {

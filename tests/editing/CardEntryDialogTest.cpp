@@ -239,8 +239,12 @@ TEST_F(CardEntryDialogTest, AnEditedCardKeepsItsPathsAndNeverWritesOutside) {
     open();
     dialog->fillFromCard(card);
     EXPECT_EQ(dialog->text(0)->text(), "alt\nzwei");
-    EXPECT_TRUE(dialog->picture(0)->display()->hasBitmap);
-    EXPECT_TRUE(dialog->picture(1)->display()->hasBitmap);
+    // Reads stay inside the folder like writes: the pictures outside are not shown.
+    EXPECT_FALSE(dialog->picture(0)->display()->hasBitmap);
+    EXPECT_FALSE(dialog->picture(1)->display()->hasBitmap);
+    const wxBitmap pasted(wxImage(wxString(RealFiles::get().png)));
+    dialog->picture(0)->display()->setBitmap(pasted);
+    dialog->picture(1)->display()->setBitmap(pasted);
     dialog->text(0)->textCtrl()->ChangeValue("neu");
     dialog->text(1)->textCtrl()->ChangeValue(u8("böse"));
 
@@ -262,8 +266,14 @@ TEST_F(CardEntryDialogTest, AnEditedCardKeepsItsPathsAndNeverWritesOutside) {
     dialog->text(0)->clear();
     EXPECT_EQ(dialog->makeCard().textVorne, "");
     EXPECT_EQ(readBytes(file("texte/7text1.txt")), "neu");
+    const auto refused = [](const std::string& path) {
+        return wxString::FromUTF8(
+            "Die Datei \"" + path +
+            "\" liegt außerhalb des Kartei-Ordners und wird nicht verwendet.");
+    };
     EXPECT_EQ(prompter.texts_of("error"),
-              std::vector<wxString>{"Fehler beim Laden von texte/../../evil.txt"});
+              (std::vector<wxString>{refused(card.bildVorne), refused(outside),
+                                     refused("texte/../../evil.txt")}));
 }
 
 TEST_F(CardEntryDialogTest, FillingShowsTheCardAndReportsWhatDoesNotLoad) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vokabrix::test {
 namespace {
 
@@ -166,9 +168,12 @@ TEST(LatexExport, BoundingBoxBesideEachIncludedPicture) {
     EXPECT_FALSE(fs::exists(folder / "bitmaps/9bild1.bb")) << "a LaTeX side includes no picture";
     EXPECT_FALSE(fs::exists(dir / "outside.bb")) << "nothing is written outside the folder";
     EXPECT_FALSE(fs::exists(folder / "bitmaps/kaputt.bb"));
-    // Pictures are still included as stored, also where no box could be made.
-    EXPECT_NE(bytes.find("{../outside.png}"), std::string::npos);
-    EXPECT_NE(bytes.find("{bitmaps\\8bild1.png}"), std::string::npos);
+    // Pictures are still included where no box could be made, with "/" between
+    // folders; one outside the folder is not.
+    EXPECT_NE(bytes.find("{bitmaps/kaputt.png}"), std::string::npos);
+    EXPECT_NE(bytes.find("{bitmaps/8bild1.png}"), std::string::npos);
+    EXPECT_EQ(bytes.find("{../outside.png}"), std::string::npos);
+    EXPECT_NE(bytes.find("\\textit{Datei fehlt: ../outside.png}"), std::string::npos);
 }
 
 TEST(LatexExport, PictureSizeFromPngAndJpegHeaders) {
@@ -232,6 +237,108 @@ TEST(LatexExport, DocumentTypesetsWithPdflatex) {
         {"pdflatex", "-interaction=nonstopmode", "-halt-on-error", "vokabeln_2.tex"}, options);
     EXPECT_TRUE(result.succeeded()) << result.output;
     EXPECT_EQ(readBytes(folder / "vokabeln_2.pdf").substr(0, 5), "%PDF-");
+}
+
+// Runs a program in folder and hands back its standard output.
+ProcessResult runIn(const fs::path& folder, const std::vector<std::string>& command) {
+    ProcessOptions options;
+    options.workingDirectory = folder.string();
+    options.timeout = std::chrono::seconds(240);
+    options.captureOutput = true;
+    return processRunner().run(command, options);
+}
+
+// Headings, names and paths of ordinary card files, with every character that
+// means something to LaTeX: the document typesets, prints them as they stand,
+// includes the right files and nothing from outside the folder.
+TEST(LatexExport, SpecialCharactersTypesetAndPrintAsTheyStand) {
+    TempFolder dir;
+    const fs::path folder = dir / "Kartei";
+    const std::string merged = "\xC3\x9C" "bungen"; // the merged folder on disk
+    ASSERT_TRUE(makePng(folder / "bitmaps/50%bild1.png", 40, 30));
+    ASSERT_TRUE(makePng(folder / "bitmaps/C#bild2.png", 30, 30));
+    ASSERT_TRUE(makePng(folder / merged / "bitmaps/7bild1.png", 20, 30));
+    writeBytes(folder / "texte/50%text1.txt", "Prozent: 50% sicher\r\n");
+    writeBytes(folder / "texte/C#text1.txt", "Tonart $C\\sharp$-Dur\r\n");
+    writeBytes(folder / "texte/a  b{c}~^_&$.txt", "Datei mit Sonderzeichen\r\n");
+    writeBytes(folder / merged / "texte/7text2.txt", "Aus dem Ordner mit Umlaut\r\n");
+    writeBytes(folder / "texte/v.txt", "harmlos\r\n");
+    writeBytes(folder / "texte/Zitat \"Hand\"text1.txt", "Zitat\r\n");
+    writeBytes(dir / "geheim.txt", "Geheimnis4711\r\n");
+    fs::create_symlink(dir / "geheim.txt", folder / "texte/link.txt");
+
+    Kartei kartei;
+    const auto add = [&](const char* heading, auto fill) {
+        Karte card;
+        card.ueberschrift = heading;
+        fill(card);
+        kartei.addCard(card);
+    };
+    add("Redewendungen mit \"Hand\"", [](Karte& k) {
+        k.name = "50%";
+        k.bildVorne = "bitmaps/50%bild1.png";
+        k.textVorne = "texte/50%text1.txt";
+        k.textHinten = "texte\\a  b{c}~^_&$.txt";
+    });
+    add("50% & $5 #1 a_b {x} ~ ^ \\ Gr\xFC\xDF" "e \xB1\xD7\x81\r\nzwei", [](Karte& k) {
+        k.name = "C#";
+        k.latex = true;
+        k.textVorne = "texte/C#text1.txt";
+        k.bildHinten = "bitmaps\\C#bild2.png"; // written on the old platform
+    });
+    add("Dazugeladen", [](Karte& k) {
+        k.name = "\xDC" "bungen7";
+        k.bildVorne = "\xDC" "bungen\\bitmaps\\7bild1.png";
+        k.textHinten = "\xDC" "bungen/texte/7text2.txt";
+    });
+    add("Fremde Pfade", [&](Karte& k) {
+        k.textVorne = "texte/v.txt}\\input{" + (dir / "geheim.txt").string() + "}";
+        k.bildVorne = "/etc/passwd";
+        k.latexHinten = true;
+        k.textHinten = "texte/link.txt";
+    });
+    add("Unbenennbar", [](Karte& k) {
+        k.textVorne = "texte/Zitat \"Hand\"text1.txt";
+        k.textHinten = "texte/v.txt}\\input{/etc/hostname}";
+    });
+    ASSERT_TRUE(kartei.save((folder / "k.lrn").string(), SaveOptions{false}));
+    Kartei stored;
+    ASSERT_TRUE(stored.load((folder / "k.lrn").string()));
+
+    // A title Windows-1252 cannot hold all of; the file typeset under a plain name.
+    const fs::path out = folder / "W\xC3\xB6rter_\xD0\xA0\xD1\x83\xD1\x81 50%#.tex";
+    ASSERT_TRUE(exportLatex(stored, out.string(), folder.string()));
+    fs::copy_file(out, folder / "doc.tex");
+    const auto typeset =
+        runIn(folder, {"pdflatex", "-interaction=nonstopmode", "-halt-on-error", "doc.tex"});
+    ASSERT_TRUE(typeset.succeeded()) << typeset.output;
+    const auto text = runIn(folder, {"pdftotext", "-layout", "doc.pdf", "-"});
+    ASSERT_TRUE(text.succeeded()) << text.error;
+    const std::string& pdf = text.output;
+
+    for (const char* shown : {
+             "W\xC3\xB6rter_??? 50%#: Karte 1",
+             "Redewendungen mit \"Hand\"",
+             "50% & $5 #1 a_b {x} ~ ^ \\ Gr\xC3\xBC\xC3\x9F" "e \xC2\xB1\xC3\x97 zwei",
+             "Prozent: 50% sicher",
+             "Datei mit Sonderzeichen",
+             "Tonart C\xE2\x99\xAF-Dur",
+             "Aus dem Ordner mit Umlaut",
+             "Datei fehlt: texte/v.txt}/input{",
+             "Datei fehlt: /etc/passwd",
+             "Datei fehlt: texte/link.txt",
+             "Datei nicht einzubinden: texte/Zitat \"Hand\"text1.txt",
+             "Datei fehlt: texte/v.txt}/input{/etc/hostname}",
+         })
+        EXPECT_NE(pdf.find(shown), std::string::npos) << shown << "\n" << pdf;
+    EXPECT_EQ(pdf.find("Geheimnis4711"), std::string::npos);
+    EXPECT_EQ(pdf.find("harmlos"), std::string::npos) << "texte/v.txt is not what the card names";
+    EXPECT_EQ(pdf.find("root:"), std::string::npos);
+    // The three pictures inside the folder, and only they.
+    const auto images = runIn(folder, {"pdfimages", "-list", "doc.pdf"});
+    ASSERT_TRUE(images.succeeded()) << images.error;
+    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 2 + 3)
+        << images.output;
 }
 
 } // namespace

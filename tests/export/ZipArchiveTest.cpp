@@ -126,8 +126,7 @@ TEST(ZipArchive, RoundTripIsByteIdentical) {
     Kartei kartei;
     ASSERT_TRUE(kartei.load((dir / "neu/Obst.lrn").string()));
     const Karte& card = kartei.cards().at(0);
-    EXPECT_TRUE(fs::is_regular_file(
-        resolveMediaPath((dir / "neu").string(), cp1252ToUtf8(card.bildVorne))));
+    EXPECT_TRUE(fs::is_regular_file(resolveMediaPath((dir / "neu").string(), card.bildVorne).path));
     EXPECT_EQ(findTopLevelCardFile((dir / "neu").string()), (dir / "neu/Obst.lrn").string());
 }
 
@@ -255,7 +254,7 @@ TEST(ZipArchive, DosAndUtf8EntryNamesUnpackToTheCardsMediaNames) {
                                "bungbild1.png",
                                "texte/Stra\xdf"
                                "etext1.txt"})
-        EXPECT_TRUE(fs::is_regular_file(resolveMediaPath(folder, cp1252ToUtf8(stored))))
+        EXPECT_TRUE(fs::is_regular_file(resolveMediaPath(folder, stored).path))
             << cp1252ToUtf8(stored);
 }
 

@@ -10,7 +10,7 @@ namespace vokabrix::editing {
 struct LatexJob {
     std::string folder; // the card file folder; every file below lies there
     std::string source; // the side's text, as its text file holds it
-    std::string target; // the picture path, relative to folder
+    std::string target; // the picture's file name below folder (UTF-8, "/")
 };
 
 struct LatexOutcome {
