@@ -3,10 +3,13 @@
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 #include "export/DosCodePage.h"
+#include "export/ZipDirectoryClaim.h"
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -129,15 +132,16 @@ std::vector<ZipEntry> listEntries(zip_t* za) {
         ZipEntry entry;
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, index, ZIP_FL_ENC_RAW, &st) == 0 && (st.valid & ZIP_STAT_NAME) &&
-            st.name)
-            entry.rawName = st.name;
+        const bool named = zip_stat_index(za, index, ZIP_FL_ENC_RAW, &st) == 0 &&
+                           (st.valid & ZIP_STAT_NAME) && st.name;
+        const std::string_view raw = named ? st.name : "";
         entry.sizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
         entry.size = entry.sizeKnown ? st.size : 0;
         // Names without the UTF-8 mark that are not UTF-8 come from the old
         // platform's DOS code page.
-        entry.name = isValidUtf8(entry.rawName) ? entry.rawName : dosToUtf8(entry.rawName);
+        entry.name = isValidUtf8(raw) ? std::string(raw) : dosToUtf8(raw);
         std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
+        entry.path = containedEntryPath(entry.name);
         entry.directory = !entry.name.empty() && entry.name.back() == '/';
         entry.symlink = isSymlinkEntry(za, index);
         entry.encrypted =
@@ -151,16 +155,50 @@ std::vector<ZipEntry> listEntries(zip_t* za) {
 
 } // namespace
 
+namespace {
+
+// The German message when the archive's end records claim a directory larger
+// than the limits; nothing when it may be opened.
+std::optional<std::string> directoryTooLarge(std::uint64_t size, const ArchiveBytes& read) {
+    const DirectoryClaim claim = largestDirectoryClaim(size, read);
+    if (claim.entries > kMaxZipEntries)
+        return "Die Zipdatei enthält mehr als " + std::to_string(kMaxZipEntries) +
+               " Einträge und wird nicht entpackt.";
+    if (claim.bytes > kMaxZipDirectoryBytes)
+        return "Das Inhaltsverzeichnis der Zipdatei ist größer als " +
+               std::to_string(kMaxZipDirectoryBytes >> 20) + " MiB; sie wird nicht entpackt.";
+    return std::nullopt;
+}
+
+} // namespace
+
 std::unique_ptr<ZipReader> ZipReader::open(const std::string& path, std::string& error) {
-    std::error_code ec;
     // FIFOs and devices are no archives; opening them could block or never end.
-    if (!fs::is_regular_file(path, ec)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         error = "Die Zipdatei existiert nicht oder ist keine Datei.";
         return nullptr;
     }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const auto tooLarge = directoryTooLarge(
+        static_cast<std::uint64_t>(st.st_size), [fd](std::uint64_t at, std::size_t n) {
+            std::string bytes(n, '\0');
+            const ssize_t got = ::pread(fd, bytes.data(), n, static_cast<off_t>(at));
+            bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+            return bytes;
+        });
+    if (tooLarge) {
+        ::close(fd);
+        error = *tooLarge;
+        return nullptr;
+    }
     int code = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* za = zip_fdopen(fd, ZIP_RDONLY, &code); // owns the descriptor once open
     if (!za) {
+        ::close(fd);
         error = "Die Datei ist keine lesbare Zipdatei.";
         return nullptr;
     }
@@ -170,6 +208,13 @@ std::unique_ptr<ZipReader> ZipReader::open(const std::string& path, std::string&
 }
 
 std::unique_ptr<ZipReader> ZipReader::fromBytes(std::string_view bytes, std::string& error) {
+    const auto tooLarge = directoryTooLarge(bytes.size(), [bytes](std::uint64_t at, std::size_t n) {
+        return at < bytes.size() ? std::string(bytes.substr(at, n)) : std::string();
+    });
+    if (tooLarge) {
+        error = *tooLarge;
+        return nullptr;
+    }
     std::unique_ptr<ZipReader> reader(new ZipReader(nullptr));
     reader->bytes_.assign(bytes);
     zip_error_t zipError;
@@ -279,18 +324,16 @@ std::string shownEntryName(std::string_view name) {
     return std::string(name.substr(0, cut)) + "…";
 }
 
-std::optional<std::string> refusalReason(const std::vector<ZipEntry>& entries, std::uint64_t limit,
-                                         std::size_t maxEntries) {
-    if (entries.size() > maxEntries)
-        return "Die Zipdatei enthält mehr als " + std::to_string(maxEntries) +
-               " Einträge und wird nicht entpackt.";
+std::optional<std::string> refusalReason(const std::vector<ZipEntry>& entries,
+                                         std::uint64_t limit) {
     const auto refuse = [](const char* what, std::string_view name, const char* after = "") {
         return std::string("Die Zipdatei enthält ") + what + " (" + shownEntryName(name) + ")" +
                after + " und wird nicht entpackt.";
     };
     std::uint64_t total = 0;
-    // Every path the archive makes, and whether it is a folder.
-    std::unordered_map<std::string, bool> made;
+    // Every path the archive makes, and whether it is a folder; the keys point
+    // into the entries' paths.
+    std::unordered_map<std::string_view, bool> made;
     for (const ZipEntry& entry : entries) {
         if (entry.symlink)
             return refuse("eine symbolische Verknüpfung", entry.name);
@@ -308,12 +351,12 @@ std::optional<std::string> refusalReason(const std::vector<ZipEntry>& entries, s
                    " GiB und wird nicht entpackt.";
         total += entry.size;
 
-        const std::string path = containedEntryPath(entry.name);
+        const std::string_view path = entry.path;
         if (path.empty())
             continue; // "./" and the like name the target itself
         for (std::size_t start = 0; start < path.size();) {
             std::size_t slash = path.find('/', start);
-            if (slash == std::string::npos)
+            if (slash == std::string_view::npos)
                 slash = path.size();
             if (slash - start > kZipNameMax)
                 return refuse("einen zu langen Namen", entry.name);

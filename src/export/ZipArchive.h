@@ -34,7 +34,6 @@ ZipResult packFolder(const std::string& folder, const std::string& archivePath,
 
 struct UnpackLimits {
     std::uint64_t maxBytes = std::uint64_t{4} << 30; // unpacked size of the whole archive
-    std::size_t maxEntries = 200000;
 };
 
 // Unpacks the archive into the existing folder target. Every entry is checked
@@ -53,8 +52,8 @@ ZipResult unpackArchive(const std::string& archivePath, const std::string& targe
 
 // One entry as the archive lists it.
 struct ZipEntry {
-    std::string rawName; // bytes as stored
-    std::string name;    // as a file system name: UTF-8, "/" between folders
+    std::string name; // as a file system name: UTF-8, "/" between folders
+    std::string path; // name below the target folder (containedEntryPath)
     std::uint64_t size = 0;
     bool sizeKnown = false;
     bool directory = false;
@@ -62,6 +61,11 @@ struct ZipEntry {
     bool encrypted = false;
     bool methodSupported = true; // a packing method that is unpacked in bounded memory
 };
+
+// Archives whose central directory claims more entries or bytes are not
+// opened: listing them would take more memory than an unpack may use.
+inline constexpr std::uint64_t kMaxZipEntries = 100000;
+inline constexpr std::uint64_t kMaxZipDirectoryBytes = std::uint64_t{8} << 20;
 
 // The most an entry's content is handed over at once.
 inline constexpr std::size_t kZipPieceSize = std::size_t{256} << 10;
@@ -75,7 +79,8 @@ public:
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    // Nothing, with the German message in error, when it is no readable archive.
+    // Nothing, with the German message in error, when it is no readable archive
+    // or its directory is larger than the limits above.
     static std::unique_ptr<ZipReader> open(const std::string& path, std::string& error);
     static std::unique_ptr<ZipReader> fromBytes(std::string_view bytes, std::string& error);
 
@@ -109,7 +114,6 @@ inline constexpr std::size_t kZipNameMax = 255;
 
 // The first reason to refuse the archive, or nothing when it may be unpacked:
 // the checks of unpackArchive that need nothing but the entries.
-std::optional<std::string> refusalReason(const std::vector<ZipEntry>& entries, std::uint64_t limit,
-                                         std::size_t maxEntries = UnpackLimits{}.maxEntries);
+std::optional<std::string> refusalReason(const std::vector<ZipEntry>& entries, std::uint64_t limit);
 
 } // namespace vokabrix

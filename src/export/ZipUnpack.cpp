@@ -94,7 +94,8 @@ public:
     ~MadeInTarget() { removeAll(); }
 
     std::vector<std::string>& folders() { return folders_; }
-    void file(const std::string& path) { files_.push_back(path); }
+    // path lives as long as this (an entry's path).
+    void file(std::string_view path) { files_.push_back(path); }
     void keep() {
         files_.clear();
         folders_.clear();
@@ -104,9 +105,10 @@ private:
     void removeAll() {
         FolderCache parents(root_);
         for (auto it = files_.rbegin(); it != files_.rend(); ++it) {
-            const int folder = parents.open(parentOf(*it), FolderCreation::Existing);
+            const std::string path(*it);
+            const int folder = parents.open(parentOf(path), FolderCreation::Existing);
             if (folder >= 0)
-                (void)::unlinkat(folder, leafOf(*it).c_str(), 0);
+                (void)::unlinkat(folder, leafOf(path).c_str(), 0);
         }
         // Innermost first; a folder someone else has put files into meanwhile stays.
         for (auto it = folders_.rbegin(); it != folders_.rend(); ++it) {
@@ -117,7 +119,7 @@ private:
     }
 
     int root_;
-    std::vector<std::string> files_;
+    std::vector<std::string_view> files_;
     std::vector<std::string> folders_;
 };
 
@@ -126,7 +128,7 @@ private:
 // folder where it has a folder. The folders are looked at parents first, so no
 // look goes through a link.
 std::optional<std::string> clashWithTarget(int root, const std::set<std::string>& folders,
-                                           const std::vector<std::string>& files) {
+                                           const std::vector<std::string_view>& files) {
     std::set<std::string> missing;
     const auto parentMissing = [&missing](const std::string& path) {
         const std::string parent = parentOf(path);
@@ -140,11 +142,12 @@ std::optional<std::string> clashWithTarget(int root, const std::set<std::string>
         else if (!S_ISDIR(st.st_mode))
             return alreadyThere(folder);
     }
-    for (const std::string& file : files) {
+    for (const std::string_view file : files) {
+        const std::string path(file);
         struct stat st {};
-        if (!parentMissing(file) &&
-            (::fstatat(root, file.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT))
-            return alreadyThere(file);
+        if (!parentMissing(path) &&
+            (::fstatat(root, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT))
+            return alreadyThere(path);
     }
     return std::nullopt;
 }
@@ -162,24 +165,22 @@ ZipResult unpackArchive(const std::string& archivePath, const std::string& targe
     if (!reader)
         return failure(error);
     const auto& entries = reader->entries();
-    if (auto reason = refusalReason(entries, limits.maxBytes, limits.maxEntries))
+    if (auto reason = refusalReason(entries, limits.maxBytes))
         return failure(*reason);
     const fs::space_info space = fs::space(target, ec);
     const std::uint64_t room =
         ec ? limits.maxBytes : std::min<std::uint64_t>(limits.maxBytes, space.available);
-    if (refusalReason(entries, room, limits.maxEntries))
+    if (refusalReason(entries, room))
         return failure("Im Zielordner ist nicht genug Platz frei, um die Zipdatei zu entpacken.");
 
     // Every path the archive makes, checked against the file system's limit
     // and against what the target already holds.
     const std::size_t targetLength = fs::absolute(target, ec).string().size() + 1;
-    std::vector<std::string> paths(entries.size());
     std::set<std::string> folders;
-    std::vector<std::string> files;
+    std::vector<std::string_view> files;
     std::uint64_t bytes = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        paths[i] = containedEntryPath(entries[i].name);
-        const std::string& path = paths[i];
+        const std::string& path = entries[i].path;
         if (path.empty())
             continue;
         if (targetLength + path.size() >= PATH_MAX)
@@ -204,7 +205,7 @@ ZipResult unpackArchive(const std::string& archivePath, const std::string& targe
     MadeInTarget made(root.get());
     FolderCache cache(root.get());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string& path = paths[i];
+        const std::string& path = entries[i].path;
         if (path.empty())
             continue;
         const std::string folder = entries[i].directory ? path : parentOf(path);
