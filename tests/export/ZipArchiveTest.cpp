@@ -376,14 +376,14 @@ TEST(ZipArchive, FailedUnpacksLeaveTheTargetAsItWas) {
         c.prepare(target);
         const std::string before = snapshot(target);
         bool wroteSome = false;
-        const ZipResult result =
-            unpackArchive(archive.string(), target.string(), [&](double) {
-                wroteSome = wroteSome || fs::exists(target / "bitmaps/1bild1.png");
-                return true;
-            });
+        const ZipResult result = unpackArchive(archive.string(), target.string(), [&](double) {
+            wroteSome = wroteSome || fs::exists(target / "bitmaps/1bild1.png");
+            return true;
+        });
         EXPECT_FALSE(result.ok) << c.what;
         EXPECT_FALSE(result.cancelled) << c.what;
-        EXPECT_NE(result.error.find(c.message), std::string::npos) << c.what << ": " << result.error;
+        EXPECT_NE(result.error.find(c.message), std::string::npos)
+            << c.what << ": " << result.error;
         EXPECT_EQ(snapshot(target), before) << c.what;
         if (std::string_view(c.what).find("checksum") != std::string_view::npos)
             EXPECT_TRUE(wroteSome) << "the damage shows only once the first files are written";
@@ -451,8 +451,8 @@ TEST(ZipArchive, ArchivesWhoseDirectoryClaimsTooMuchAreNotOpened) {
                        little(45, 2) + little(0, 4) + little(0, 4) + little(1000000, 8) +
                        little(1000000, 8) + little(0, 8) + little(0, 8);
     many += std::string("PK\x06\x07", 4) + little(0, 4) + little(0, 8) + little(1, 4);
-    many += std::string("PK\x05\x06", 4) + little(0, 4) + little(0xFFFF, 2) +
-            little(0xFFFF, 2) + little(0xFFFFFFFF, 4) + little(0xFFFFFFFF, 4) + little(0, 2);
+    many += std::string("PK\x05\x06", 4) + little(0, 4) + little(0xFFFF, 2) + little(0xFFFF, 2) +
+            little(0xFFFFFFFF, 4) + little(0xFFFFFFFF, 4) + little(0, 2);
     writeBytes(dir / "viele.zip", many);
 
     fs::create_directory(dir / "ziel");
