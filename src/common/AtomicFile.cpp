@@ -210,6 +210,31 @@ bool writeFileAtomically(const std::string& path,
     return true;
 }
 
+bool copyFileAtomically(const std::string& from, const std::string& path, FileKind kind,
+                        AtomicWriteOptions options, WriteError* error) {
+    MediaFile source = MediaFile::open(from, kind);
+    if (!source) {
+        if (error)
+            *error = WriteError::Failed;
+        return false;
+    }
+    return writeFileAtomically(
+        path,
+        [&source](const AtomicSink& sink) {
+            std::vector<char> buffer(1 << 18);
+            for (;;) {
+                const ssize_t n = ::read(source.fd(), buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return n == 0;
+                if (!sink(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+                    return false;
+            }
+        },
+        options, error);
+}
+
 void removeWriteLeftovers(const std::string& folder) {
     const UniqueFd fd = openFolderBelow(folder, {});
     if (fd)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MediaFile.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,6 +53,11 @@ using AtomicSink = std::function<bool(std::string_view piece)>;
 bool writeFileAtomically(const std::string& path,
                          const std::function<bool(const AtomicSink& sink)>& produce,
                          AtomicWriteOptions options = {}, WriteError* error = nullptr);
+
+// Copies the regular file from, read through the gate of common/MediaFile.h as
+// a file of kind, to path as above, piece by piece.
+bool copyFileAtomically(const std::string& from, const std::string& path, FileKind kind,
+                        AtomicWriteOptions options = {}, WriteError* error = nullptr);
 
 // Removes what killed writers left in folder, for files of any name, by the
 // rules of removeLeftovers above.

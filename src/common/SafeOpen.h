@@ -46,8 +46,8 @@ enum class FolderCreation { Existing, Make };
 // folder base, every part opened without following a symbolic link. With Make,
 // missing parts are made (0777 less the umask) and their paths relative to base,
 // outermost first, are appended to made. Invalid, with errno set, when a part
-// is a link (ELOOP), no folder (ENOTDIR) or cannot be made; parts made before
-// the failure stay in made.
+// is a link or no folder (ENOTDIR), is ".." (EINVAL) or cannot be made; parts
+// made before the failure stay in made.
 UniqueFd openFolderAt(int base, std::string_view relative, FolderCreation creation,
                       std::vector<std::string>* made = nullptr);
 

@@ -1,6 +1,7 @@
 #include "editing/karteneingabe_neu2.h"
 
 #include "audio/SoundLoader.h"
+#include "common/SafeOpen.h"
 #include "editing/BusyWork.h"
 #include "editing/CardEntryIds.h"
 #include "editing/CardPreview.h"
@@ -22,8 +23,6 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <filesystem>
 
 namespace vokabrix::editing {
 namespace {
@@ -295,9 +294,12 @@ std::string karteneingabe_neu2::target(const std::string& edited,
 
 wxString karteneingabe_neu2::absolute(const std::string& relative) const {
     const std::string path = resolveMediaPath(gui::pathFromWx(folder_), relative);
-    // A card file folder without the medium's sub-folder gets it.
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    // A card file folder without the medium's sub-folder gets it. A folder on
+    // the way that is a symbolic link is not gone through: nothing is written.
+    const std::size_t slash = relative.rfind('/');
+    if (slash != std::string::npos &&
+        !openFolderBelow(gui::pathFromWx(folder_), relative.substr(0, slash), FolderCreation::Make))
+        return {};
     return gui::pathToWx(path);
 }
 

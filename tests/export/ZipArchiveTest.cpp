@@ -385,10 +385,12 @@ TEST(ZipArchive, FailedUnpacksLeaveTheTargetAsItWas) {
         EXPECT_NE(result.error.find(c.message), std::string::npos)
             << c.what << ": " << result.error;
         EXPECT_EQ(snapshot(target), before) << c.what;
-        if (std::string_view(c.what).find("checksum") != std::string_view::npos)
+        if (std::string_view(c.what).find("checksum") != std::string_view::npos) {
             EXPECT_TRUE(wroteSome) << "the damage shows only once the first files are written";
-        if (fs::exists(dir / "opfer.png"))
+        }
+        if (fs::exists(dir / "opfer.png")) {
             EXPECT_EQ(readBytes(dir / "opfer.png"), "bleibt");
+        }
     }
 }
 
