@@ -204,6 +204,15 @@ TEST(ZipArchive, PackingFailuresLeaveNoArchive) {
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_FALSE(fs::exists(dir / "a.zip"));
     EXPECT_FALSE(fs::exists(dir / "b.zip"));
+
+    // A link at the archive's path is refused: it stays, and so does what it names.
+    writeBytes(dir / "opfer.zip", "bleibt");
+    fs::create_symlink(dir / "opfer.zip", dir / "c.zip");
+    const ZipResult linked = packFolder((dir / "Obst").string(), (dir / "c.zip").string());
+    EXPECT_FALSE(linked.ok);
+    EXPECT_NE(linked.error.find("keine gewöhnliche Datei"), std::string::npos) << linked.error;
+    EXPECT_TRUE(fs::is_symlink(dir / "c.zip"));
+    EXPECT_EQ(readBytes(dir / "opfer.zip"), "bleibt");
 }
 
 // Each hostile archive is refused before anything is written.
