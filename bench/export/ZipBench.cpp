@@ -47,14 +47,19 @@ std::vector<std::string> words() {
     return out;
 }
 
+// A new folder below the system's folder for temporary files.
+fs::path freshFolder(const char* prefix) {
+    std::string pattern = (fs::temp_directory_path() / prefix).string() + "-XXXXXX";
+    return ::mkdtemp(pattern.data());
+}
+
 struct Fixture {
     fs::path root;
     fs::path folder;
     fs::path archive;
 
     Fixture() {
-        std::string pattern = (fs::temp_directory_path() / "vokabrix-zipbench-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
+        root = freshFolder("vokabrix-zipbench");
         folder = root / "kartei";
         archive = root / "kartei.zip";
         for (std::string_view sub : kMediaFolders)
@@ -128,29 +133,28 @@ void BM_PackZipCommand(benchmark::State& state) {
     }
 }
 
-void BM_UnpackLibzip(benchmark::State& state) {
-    Fixture& f = fixture();
-    const fs::path target = f.root / "lib-out";
+// Unpacks archive into a fresh folder below root, with this program or with unzip.
+void unpackEach(benchmark::State& state, const fs::path& archive, const fs::path& root,
+                bool withUnzip) {
+    const fs::path target = root / (withUnzip ? "cmd-out" : "lib-out");
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(target);
         fs::create_directory(target);
         state.ResumeTiming();
-        if (!unpackArchive(f.archive.string(), target.string()).ok)
+        if (withUnzip)
+            run({"unzip", "-q", archive.string(), "-d", target.string()}, root);
+        else if (!unpackArchive(archive.string(), target.string()).ok)
             state.SkipWithError("unpack failed");
     }
 }
 
+void BM_UnpackLibzip(benchmark::State& state) {
+    unpackEach(state, fixture().archive, fixture().root, false);
+}
+
 void BM_UnpackUnzipCommand(benchmark::State& state) {
-    Fixture& f = fixture();
-    const fs::path target = f.root / "cmd-out";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(target);
-        fs::create_directory(target);
-        state.ResumeTiming();
-        run({"unzip", "-q", f.archive.string(), "-d", target.string()}, f.root);
-    }
+    unpackEach(state, fixture().archive, fixture().root, true);
 }
 
 // 20,000 media files of 50 to 400 bytes, 5,000 in each media folder.
@@ -159,8 +163,7 @@ struct ManyFixture {
     fs::path archive;
 
     ManyFixture() {
-        std::string pattern = (fs::temp_directory_path() / "vokabrix-zipmany-XXXXXX").string();
-        root = ::mkdtemp(pattern.data());
+        root = freshFolder("vokabrix-zipmany");
         const fs::path folder = root / "kartei";
         archive = root / "viele.zip";
         for (std::string_view sub : kMediaFolders)
@@ -189,28 +192,11 @@ ManyFixture& manyFixture() {
 }
 
 void BM_UnpackManyEntriesLibzip(benchmark::State& state) {
-    ManyFixture& f = manyFixture();
-    const fs::path target = f.root / "lib-out";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(target);
-        fs::create_directory(target);
-        state.ResumeTiming();
-        if (!unpackArchive(f.archive.string(), target.string()).ok)
-            state.SkipWithError("unpack failed");
-    }
+    unpackEach(state, manyFixture().archive, manyFixture().root, false);
 }
 
 void BM_UnpackManyEntriesUnzipCommand(benchmark::State& state) {
-    ManyFixture& f = manyFixture();
-    const fs::path target = f.root / "cmd-out";
-    for (auto _ : state) {
-        state.PauseTiming();
-        fs::remove_all(target);
-        fs::create_directory(target);
-        state.ResumeTiming();
-        run({"unzip", "-q", f.archive.string(), "-d", target.string()}, f.root);
-    }
+    unpackEach(state, manyFixture().archive, manyFixture().root, true);
 }
 
 // The high-water mark of this process's resident memory, in MiB, reset first
@@ -230,8 +216,7 @@ double peakResidentMiB(bool reset) {
 // resident memory the unpack adds to what the process held before.
 void BM_UnpackLargeEntryMemory(benchmark::State& state) {
     static const fs::path root = [] {
-        std::string pattern = (fs::temp_directory_path() / "vokabrix-ziplarge-XXXXXX").string();
-        const fs::path made = ::mkdtemp(pattern.data());
+        const fs::path made = freshFolder("vokabrix-ziplarge");
         fs::create_directories(made / "kartei/klaenge");
         std::ofstream(made / "kartei/klaenge/lang.mp3").close();
         fs::resize_file(made / "kartei/klaenge/lang.mp3", std::uintmax_t{512} << 20);
