@@ -235,8 +235,8 @@ bool copyFileAtomically(const std::string& from, const std::string& path, FileKi
         options, error);
 }
 
-void removeWriteLeftovers(const std::string& folder) {
-    const UniqueFd fd = openFolderBelow(folder, {});
+void removeWriteLeftovers(const std::string& folder, std::string_view below) {
+    const UniqueFd fd = openFolderBelow(folder, below);
     if (fd)
         removeLeftovers(fd.get(), {});
 }

@@ -59,9 +59,10 @@ bool writeFileAtomically(const std::string& path,
 bool copyFileAtomically(const std::string& from, const std::string& path, FileKind kind,
                         AtomicWriteOptions options = {}, WriteError* error = nullptr);
 
-// Removes what killed writers left in folder, for files of any name, by the
-// rules of removeLeftovers above.
-void removeWriteLeftovers(const std::string& folder);
+// Removes what killed writers left in the folder below (opened without
+// following a link, see common/SafeOpen.h) in folder, for files of any name,
+// by the rules of removeLeftovers above.
+void removeWriteLeftovers(const std::string& folder, std::string_view below = {});
 
 // The German message for a failed write of path, e.g.
 // "Die Datei \"a.lrn\" ist schreibgeschützt." (UTF-8).

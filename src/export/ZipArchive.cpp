@@ -153,10 +153,6 @@ std::vector<ZipEntry> listEntries(zip_t* za) {
     return entries;
 }
 
-} // namespace
-
-namespace {
-
 // The German message when the archive's end records claim a directory larger
 // than the limits; nothing when it may be opened.
 std::optional<std::string> directoryTooLarge(std::uint64_t size, const ArchiveBytes& read) {

@@ -539,9 +539,9 @@ namespace {
 // at path: cleaned once per save of the card file, not for every media file.
 void removeMediaLeftovers(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     for (std::string_view media : kMediaFolders)
-        removeWriteLeftovers(folder + std::string(media));
+        removeWriteLeftovers(folder, media);
 }
 
 } // namespace
