@@ -1,5 +1,7 @@
 #include "audio/SoundCapture.h"
 
+#include "common/SafeOpen.h"
+
 namespace vokabrix::audio {
 
 SoundCapture::SoundCapture() : SoundCapture(makeWaveIn) {}
@@ -27,7 +29,7 @@ CaptureResult SoundCapture::start(const std::string& path, CaptureFileKind kind,
         return r;
     }
     const bool opened = kind == CaptureFileKind::Raw
-                            ? (raw_ = std::fopen(path.c_str(), "wb")) != nullptr
+                            ? (raw_ = openStreamForWriting(path)) != nullptr
                             : wav_.open(path, format.sampleRate, format.channels);
     if (!opened) {
         input_->stop();

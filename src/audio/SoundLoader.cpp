@@ -4,6 +4,7 @@
 #include "audio/SoundLoaderIds.h"
 #include "audio/WMp3.h"
 #include "audio/WavPlayback.h"
+#include "common/AtomicFile.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
 #include "gui/WaitKeepingWindowsAlive.h"
@@ -319,7 +320,8 @@ bool SoundLoader::saveSound(const wxString& path) {
         return false;
     waitForEncoding();
     if (soundPath_ != path) {
-        if (!wxCopyFile(soundPath_, path, true)) {
+        if (!copyFileAtomically(gui::pathFromWx(soundPath_), gui::pathFromWx(path),
+                                FileKind::Sound)) {
             gui::prompter().error(kMsgSaveFailed);
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/MediaFile.h"
+#include "common/SafeOpen.h"
 
 #include <cstring>
 
@@ -131,7 +132,7 @@ WavWriter::~WavWriter() {
 
 bool WavWriter::open(const std::string& path, int sampleRate, int channels) {
     close();
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = openStreamForWriting(path); // never through a symbolic link
     if (!file_)
         return false;
     dataBytes_ = 0;

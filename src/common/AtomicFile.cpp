@@ -1,11 +1,12 @@
 #include "AtomicFile.h"
 
+#include "common/SafeOpen.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,24 +16,9 @@
 namespace vokabrix {
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-void syncFolder(const std::string& path) {
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
-        return;
-    (void)::fsync(dir);
-    ::close(dir);
-}
-
-// A new file beside target, created exclusively with mode 0666 so that the
-// umask applies as for any new file.
-int createTemporary(const std::string& target, std::string& name) {
+// A new file in folder beside target, created exclusively with mode 0666 so
+// that the umask applies as for any new file.
+UniqueFd createTemporary(int folder, const std::string& target, std::string& name) {
     static std::atomic<unsigned> counter{0};
     const auto clock = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
@@ -41,22 +27,25 @@ int createTemporary(const std::string& target, std::string& name) {
         std::snprintf(suffix, sizeof suffix, ".tmp%ld.%llx.%u", static_cast<long>(::getpid()),
                       clock, counter.fetch_add(1));
         name = target + suffix;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
+        UniqueFd fd = openFileForWriting(folder, name, FileCreation::New);
+        if (fd || errno != EEXIST)
             return fd;
     }
-    return -1;
-}
-
-std::string nameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return {};
 }
 
 // The process id in a name createTemporary made for base ("<base>.tmp<pid>.<hex>.<n>"),
-// or 0 when name is anything else.
+// or 0 when name is anything else. An empty base stands for any name.
 pid_t temporaryOwner(std::string_view name, std::string_view base) {
     const std::string_view marker = ".tmp";
+    if (base.empty()) {
+        const std::size_t at = name.rfind(marker);
+        if (at == std::string_view::npos || at == 0)
+            return 0;
+        // The marker of the pattern is the last one: the name of the file
+        // itself may hold ".tmp" too, the three fields after it cannot.
+        base = name.substr(0, at);
+    }
     if (name.size() <= base.size() + marker.size() || name.substr(0, base.size()) != base ||
         name.substr(base.size(), marker.size()) != marker)
         return 0;
@@ -82,32 +71,36 @@ pid_t temporaryOwner(std::string_view name, std::string_view base) {
     return static_cast<pid_t>(value);
 }
 
-// Temporary files of target left by a writer that was killed before it could
-// remove them. Only files that are certainly such leftovers go: the exact name
-// pattern, a regular file of this user, and a process id that no longer runs.
-void removeLeftovers(const std::string& target) {
-    const std::string base = nameOf(target);
-    DIR* dir = ::opendir(folderOf(target).c_str());
-    if (!dir)
+// Temporary files left in folder by a writer that was killed before it could
+// remove them, of target only or, when it is empty, of any file. Only files
+// that are certainly such leftovers go: the exact name pattern, a regular file
+// of this user, and a process id that no longer runs.
+void removeLeftovers(int folder, const std::string& target) {
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
         return;
-    const int dirFd = ::dirfd(dir);
+    }
+    ::rewinddir(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = temporaryOwner(entry->d_name, base);
+        const pid_t pid = temporaryOwner(entry->d_name, target);
         if (pid <= 0 || pid == ::getpid())
             continue;
         struct stat st {};
-        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         if (::kill(pid, 0) == 0 || errno != ESRCH)
             continue;
-        (void)::unlinkat(dirFd, entry->d_name, 0);
+        (void)::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(dir);
 }
 
-bool isReadOnly(const std::string& target, const struct stat& st) {
-    return (st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0;
+bool isReadOnly(int folder, const std::string& target, const struct stat& st) {
+    return (st.st_mode & 0222) == 0 || ::faccessat(folder, target.c_str(), W_OK, 0) != 0;
 }
 
 // Owner, group and permission bits of the file being replaced.
@@ -118,41 +111,39 @@ void takeOver(int fd, const struct stat& old) {
     (void)::fchmod(fd, old.st_mode & 07777);
 }
 
-bool finish(int fd, bool sync) {
-    bool ok = !sync || ::fsync(fd) == 0;
-    if (::close(fd) != 0)
+bool finish(UniqueFd& fd, bool sync) {
+    bool ok = !sync || ::fsync(fd.get()) == 0;
+    if (::close(fd.release()) != 0)
         ok = false;
     return ok;
 }
 
 // The hard-linked case: the file's own content is overwritten with the
 // temporary file's, which is complete and synced by then.
-bool writeInPlace(const std::string& target, const std::string& source, bool sync) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+bool writeInPlace(int folder, const std::string& target, const std::string& source, bool sync) {
+    const UniqueFd in(::openat(folder, source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!in)
         return false;
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) {
-        ::close(in);
+    UniqueFd fd(::openat(folder, target.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!fd)
         return false;
-    }
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
     std::vector<char> buffer(1 << 18);
     off_t offset = 0;
     while (ok) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        ok = writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)), offset);
+        ok = writeAll(fd.get(), std::string_view(buffer.data(), static_cast<std::size_t>(n)),
+                      offset);
         offset += n;
     }
-    ::close(in);
-    ok = ok && ::ftruncate(fd, offset) == 0;
+    ok = ok && ::ftruncate(fd.get(), offset) == 0;
     return finish(fd, sync) && ok;
 }
 
@@ -170,59 +161,84 @@ bool writeFileAtomically(const std::string& path,
     WriteError dummy;
     WriteError& result = error ? *error : dummy;
     result = WriteError::Failed;
-    if (path.empty())
+    // Everything happens inside the one folder opened here: the temporary
+    // file, the rename and the sync cannot be led elsewhere meanwhile.
+    std::string target;
+    const UniqueFd folder = openParentFolder(path, target);
+    if (!folder)
         return false;
-    // Write through a symbolic link to the file it names, and replace nothing but
-    // a regular file.
-    std::string target = path;
-    struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (resolved) {
-            target = resolved;
-            std::free(resolved);
-        }
-    }
+    // Nothing but a regular file is replaced; a symbolic link is not followed.
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    const bool exists =
+        ::fstatat(folder.get(), target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         result = WriteError::NotAFile;
         return false;
     }
-    if (exists && isReadOnly(target, existing)) {
+    if (exists && isReadOnly(folder.get(), target, existing)) {
         result = WriteError::ReadOnly;
         return false;
     }
 
-    std::string tmpPath;
-    const int fd = createTemporary(target, tmpPath);
-    if (fd < 0)
+    std::string tmpName;
+    UniqueFd fd = createTemporary(folder.get(), target, tmpName);
+    if (!fd)
         return false;
     if (exists)
-        takeOver(fd, existing);
-    bool ok = produce([fd](std::string_view piece) { return writeAll(fd, piece); });
+        takeOver(fd.get(), existing);
+    const int out = fd.get();
+    bool ok = produce([out](std::string_view piece) { return writeAll(out, piece); });
     // The hard-linked case needs the copy on disk before the file is touched.
     const bool linked = exists && existing.st_nlink > 1;
     ok = finish(fd, options.sync || linked) && ok;
-    if (ok && linked) {
-        if (writeInPlace(target, tmpPath, options.sync)) {
-            ::unlink(tmpPath.c_str());
-            removeLeftovers(target);
-            result = WriteError::None;
-            return true;
-        }
+    bool done = false;
+    if (ok && linked && writeInPlace(folder.get(), target, tmpName, options.sync)) {
+        ::unlinkat(folder.get(), tmpName.c_str(), 0);
+        done = true;
     }
-    if (ok)
-        ok = ::rename(tmpPath.c_str(), target.c_str()) == 0;
+    if (ok && !done)
+        ok = ::renameat(folder.get(), tmpName.c_str(), folder.get(), target.c_str()) == 0;
     if (!ok) {
-        ::unlink(tmpPath.c_str());
+        ::unlinkat(folder.get(), tmpName.c_str(), 0);
         return false;
     }
-    if (options.sync)
-        syncFolder(target);
-    removeLeftovers(target);
+    if (options.sync && !done)
+        (void)::fsync(folder.get());
+    if (options.removeLeftovers)
+        removeLeftovers(folder.get(), target);
     result = WriteError::None;
     return true;
+}
+
+bool copyFileAtomically(const std::string& from, const std::string& path, FileKind kind,
+                        AtomicWriteOptions options, WriteError* error) {
+    MediaFile source = MediaFile::open(from, kind);
+    if (!source) {
+        if (error)
+            *error = WriteError::Failed;
+        return false;
+    }
+    return writeFileAtomically(
+        path,
+        [&source](const AtomicSink& sink) {
+            std::vector<char> buffer(1 << 18);
+            for (;;) {
+                const ssize_t n = ::read(source.fd(), buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return n == 0;
+                if (!sink(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+                    return false;
+            }
+        },
+        options, error);
+}
+
+void removeWriteLeftovers(const std::string& folder, std::string_view below) {
+    const UniqueFd fd = openFolderBelow(folder, below);
+    if (fd)
+        removeLeftovers(fd.get(), {});
 }
 
 std::string writeErrorMessage(WriteError error, const std::string& path) {

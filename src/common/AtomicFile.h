@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MediaFile.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,9 +14,13 @@ namespace vokabrix {
 // to a temporary file beside the target, every write is checked, the data is
 // flushed (and synced unless told otherwise) and only then renamed over the
 // target; with sync the folder is synced after the rename too, so the new name
-// is on disk when the call returns.
+// is on disk when the call returns. The temporary file, the rename and the sync
+// all happen in the one folder opened at the start.
 //
-// - A symbolic link is written through: the file it names is replaced.
+// - Nothing but a regular file is replaced: a symbolic link is not followed
+//   (the file it names stays as it is), and a link, folder, FIFO or device at
+//   the path is refused: WriteError::NotAFile. The folders of path are taken as
+//   given; see common/SafeOpen.h for folders below one the user chose.
 // - A file the user cannot write (no write permission, or no write bit at all,
 //   which also holds for root) is refused: WriteError::ReadOnly.
 // - The new file keeps the old file's permission bits, owner and group (as far
@@ -26,11 +32,14 @@ namespace vokabrix {
 //   mix, with the complete new version in the temporary file beside it. When the
 //   write in place fails, the temporary file is renamed over the target instead
 //   (that one path gives up the link to keep the data).
-// - After a successful write, temporary files of the same target that a killed
-//   writer left behind are removed: only names of exactly the temporary file
-//   pattern, regular files of this user, whose process no longer runs.
+// - With removeLeftovers, temporary files of the same target that a killed
+//   writer left behind are removed after a successful write: only names of
+//   exactly the temporary file pattern, regular files of this user, whose
+//   process no longer runs. That needs a look at the whole folder, so it is
+//   asked for once per card file save, not for every media file.
 struct AtomicWriteOptions {
     bool sync = true;
+    bool removeLeftovers = false;
 };
 
 enum class WriteError { None, ReadOnly, NotAFile, Failed };
@@ -44,6 +53,16 @@ using AtomicSink = std::function<bool(std::string_view piece)>;
 bool writeFileAtomically(const std::string& path,
                          const std::function<bool(const AtomicSink& sink)>& produce,
                          AtomicWriteOptions options = {}, WriteError* error = nullptr);
+
+// Copies the regular file from, read through the gate of common/MediaFile.h as
+// a file of kind, to path as above, piece by piece.
+bool copyFileAtomically(const std::string& from, const std::string& path, FileKind kind,
+                        AtomicWriteOptions options = {}, WriteError* error = nullptr);
+
+// Removes what killed writers left in the folder below (opened without
+// following a link, see common/SafeOpen.h) in folder, for files of any name,
+// by the rules of removeLeftovers above.
+void removeWriteLeftovers(const std::string& folder, std::string_view below = {});
 
 // The German message for a failed write of path, e.g.
 // "Die Datei \"a.lrn\" ist schreibgeschützt." (UTF-8).

@@ -1,6 +1,7 @@
 #include "editing/karteneingabe_neu2.h"
 
 #include "audio/SoundLoader.h"
+#include "common/SafeOpen.h"
 #include "editing/BusyWork.h"
 #include "editing/CardEntryIds.h"
 #include "editing/CardPreview.h"
@@ -22,8 +23,6 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <filesystem>
 
 namespace vokabrix::editing {
 namespace {
@@ -49,12 +48,15 @@ std::string pathSafeName(std::string name) {
 }
 
 // The file to write, with its folder made: a card file folder without the
-// medium's sub-folder gets it. Empty when the path is refused.
-std::string fileToWrite(const MediaFilePath& media) {
-    if (!media.path.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(media.path).parent_path(), ec);
-    }
+// medium's sub-folder gets it. A folder on the way that is a symbolic link is
+// not gone through. Empty when the path is refused or its folder cannot be had.
+std::string fileToWrite(const std::string& folder, const MediaFilePath& media) {
+    if (media.path.empty())
+        return {};
+    const std::size_t slash = media.relative.rfind('/');
+    if (slash != std::string::npos &&
+        !openFolderBelow(folder, media.relative.substr(0, slash), FolderCreation::Make))
+        return {};
     return media.path;
 }
 
@@ -306,7 +308,8 @@ std::string karteneingabe_neu2::target(const std::string& edited,
 }
 
 wxString karteneingabe_neu2::absolute(const std::string& stored) const {
-    return gui::pathToWx(fileToWrite(resolveMediaPath(gui::pathFromWx(folder_), stored)));
+    const std::string folder = gui::pathFromWx(folder_);
+    return gui::pathToWx(fileToWrite(folder, resolveMediaPath(folder, stored)));
 }
 
 void karteneingabe_neu2::renderLatex(int side, const std::string& target, std::string& picture) {
@@ -314,7 +317,7 @@ void karteneingabe_neu2::renderLatex(int side, const std::string& target, std::s
         return;
     const std::string folder = gui::pathFromWx(folder_);
     const MediaFilePath media = resolveMediaPath(folder, target);
-    if (fileToWrite(media).empty())
+    if (fileToWrite(folder, media).empty())
         return;
     LatexJob job{folder, texts_[side]->fileBytes(), media.relative};
     LatexOutcome outcome;

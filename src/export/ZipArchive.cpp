@@ -3,15 +3,17 @@
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 #include "export/DosCodePage.h"
+#include "export/ZipDirectoryClaim.h"
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <new>
-#include <set>
+#include <unordered_map>
 
 namespace vokabrix {
 namespace fs = std::filesystem;
@@ -96,35 +98,6 @@ bool isSymlinkEntry(zip_t* za, zip_uint64_t index) {
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & S_IFMT) == S_IFLNK;
 }
 
-// Makes the folders of relative below target one by one; refuses to go
-// through anything that is not a real folder (a link could lead outside).
-bool makeFolders(const fs::path& target, const std::string& relative, std::set<std::string>& made) {
-    fs::path current = target;
-    std::string sofar;
-    std::size_t start = 0;
-    while (start < relative.size()) {
-        std::size_t slash = relative.find('/', start);
-        if (slash == std::string::npos)
-            slash = relative.size();
-        const std::string part = relative.substr(start, slash - start);
-        start = slash + 1;
-        sofar += part + '/';
-        current /= part;
-        if (made.count(sofar))
-            continue;
-        std::error_code ec;
-        const fs::file_status status = fs::symlink_status(current, ec);
-        if (status.type() == fs::file_type::not_found) {
-            if (!fs::create_directory(current, ec))
-                return false;
-        } else if (ec || !fs::is_directory(status)) {
-            return false;
-        }
-        made.insert(sofar);
-    }
-    return true;
-}
-
 ZipResult failure(std::string message) {
     ZipResult result;
     result.error = std::move(message);
@@ -144,6 +117,13 @@ ZipReader::~ZipReader() {
 
 namespace {
 
+// Stored, deflated and bzip2 data unpack in a few megabytes whatever the
+// archive claims; others (xz, LZMA) take a buffer of a size the entry names.
+bool unpackableMethod(zip_int32_t method) {
+    return (method == ZIP_CM_STORE || method == ZIP_CM_DEFLATE || method == ZIP_CM_BZIP2) &&
+           zip_compression_method_supported(method, 0);
+}
+
 std::vector<ZipEntry> listEntries(zip_t* za) {
     std::vector<ZipEntry> entries;
     const zip_int64_t count = zip_get_num_entries(za, 0);
@@ -152,34 +132,69 @@ std::vector<ZipEntry> listEntries(zip_t* za) {
         ZipEntry entry;
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(za, index, ZIP_FL_ENC_RAW, &st) == 0 && (st.valid & ZIP_STAT_NAME) &&
-            st.name)
-            entry.rawName = st.name;
+        const bool named = zip_stat_index(za, index, ZIP_FL_ENC_RAW, &st) == 0 &&
+                           (st.valid & ZIP_STAT_NAME) && st.name;
+        const std::string_view raw = named ? st.name : "";
         entry.sizeKnown = (st.valid & ZIP_STAT_SIZE) != 0;
         entry.size = entry.sizeKnown ? st.size : 0;
         // Names without the UTF-8 mark that are not UTF-8 come from the old
         // platform's DOS code page.
-        entry.name = isValidUtf8(entry.rawName) ? entry.rawName : dosToUtf8(entry.rawName);
+        entry.name = isValidUtf8(raw) ? std::string(raw) : dosToUtf8(raw);
         std::replace(entry.name.begin(), entry.name.end(), '\\', '/');
+        entry.path = containedEntryPath(entry.name);
         entry.directory = !entry.name.empty() && entry.name.back() == '/';
         entry.symlink = isSymlinkEntry(za, index);
+        entry.encrypted =
+            (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+        entry.methodSupported =
+            (st.valid & ZIP_STAT_COMP_METHOD) && unpackableMethod(st.comp_method);
         entries.push_back(std::move(entry));
     }
     return entries;
 }
 
+// The German message when the archive's end records claim a directory larger
+// than the limits; nothing when it may be opened.
+std::optional<std::string> directoryTooLarge(std::uint64_t size, const ArchiveBytes& read) {
+    const DirectoryClaim claim = largestDirectoryClaim(size, read);
+    if (claim.entries > kMaxZipEntries)
+        return "Die Zipdatei enthält mehr als " + std::to_string(kMaxZipEntries) +
+               " Einträge und wird nicht entpackt.";
+    if (claim.bytes > kMaxZipDirectoryBytes)
+        return "Das Inhaltsverzeichnis der Zipdatei ist größer als " +
+               std::to_string(kMaxZipDirectoryBytes >> 20) + " MiB; sie wird nicht entpackt.";
+    return std::nullopt;
+}
+
 } // namespace
 
 std::unique_ptr<ZipReader> ZipReader::open(const std::string& path, std::string& error) {
-    std::error_code ec;
     // FIFOs and devices are no archives; opening them could block or never end.
-    if (!fs::is_regular_file(path, ec)) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
         error = "Die Zipdatei existiert nicht oder ist keine Datei.";
         return nullptr;
     }
+    (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    const auto tooLarge = directoryTooLarge(
+        static_cast<std::uint64_t>(st.st_size), [fd](std::uint64_t at, std::size_t n) {
+            std::string bytes(n, '\0');
+            const ssize_t got = ::pread(fd, bytes.data(), n, static_cast<off_t>(at));
+            bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+            return bytes;
+        });
+    if (tooLarge) {
+        ::close(fd);
+        error = *tooLarge;
+        return nullptr;
+    }
     int code = 0;
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, &code);
+    zip_t* za = zip_fdopen(fd, ZIP_RDONLY, &code); // owns the descriptor once open
     if (!za) {
+        ::close(fd);
         error = "Die Datei ist keine lesbare Zipdatei.";
         return nullptr;
     }
@@ -189,6 +204,13 @@ std::unique_ptr<ZipReader> ZipReader::open(const std::string& path, std::string&
 }
 
 std::unique_ptr<ZipReader> ZipReader::fromBytes(std::string_view bytes, std::string& error) {
+    const auto tooLarge = directoryTooLarge(bytes.size(), [bytes](std::uint64_t at, std::size_t n) {
+        return at < bytes.size() ? std::string(bytes.substr(at, n)) : std::string();
+    });
+    if (tooLarge) {
+        error = *tooLarge;
+        return nullptr;
+    }
     std::unique_ptr<ZipReader> reader(new ZipReader(nullptr));
     reader->bytes_.assign(bytes);
     zip_error_t zipError;
@@ -208,34 +230,38 @@ std::unique_ptr<ZipReader> ZipReader::fromBytes(std::string_view bytes, std::str
     return reader;
 }
 
-bool ZipReader::read(std::size_t index, std::string& out) const {
+ZipReadOutcome
+ZipReader::readInPieces(std::size_t index,
+                        const std::function<bool(std::string_view piece)>& sink) const {
     if (index >= entries_.size() || !entries_[index].sizeKnown)
-        return false;
+        return ZipReadOutcome::Damaged;
     zip_file_t* file = zip_fopen_index(handle(archive_), index, 0);
     if (!file)
-        return false;
-    bool ok = true;
-    try {
-        out.resize(static_cast<std::size_t>(entries_[index].size));
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    } catch (const std::length_error&) {
-        ok = false;
-    }
-    std::size_t used = 0;
-    while (ok && used < out.size()) {
-        const zip_int64_t n = zip_fread(file, out.data() + used, out.size() - used);
-        if (n <= 0)
-            ok = false;
-        else
-            used += static_cast<std::size_t>(n);
+        return ZipReadOutcome::Damaged;
+    // One buffer for every piece of every entry: memory never follows a size
+    // the archive claims.
+    piece_.resize(kZipPieceSize);
+    ZipReadOutcome outcome = ZipReadOutcome::Complete;
+    std::uint64_t left = entries_[index].size;
+    while (left > 0) {
+        const zip_int64_t n =
+            zip_fread(file, piece_.data(), std::min<std::uint64_t>(left, piece_.size()));
+        if (n <= 0) {
+            outcome = ZipReadOutcome::Damaged;
+            break;
+        }
+        left -= static_cast<std::uint64_t>(n);
+        if (!sink(std::string_view(piece_.data(), static_cast<std::size_t>(n)))) {
+            outcome = ZipReadOutcome::Stopped;
+            break;
+        }
     }
     // The end must come exactly at the listed size (and the checksum is tested there).
     char extra;
-    if (ok && zip_fread(file, &extra, 1) != 0)
-        ok = false;
+    if (outcome == ZipReadOutcome::Complete && zip_fread(file, &extra, 1) != 0)
+        outcome = ZipReadOutcome::Damaged;
     zip_fclose(file);
-    return ok;
+    return outcome;
 }
 
 namespace {
@@ -284,22 +310,64 @@ std::string containedEntryPath(std::string_view name) {
     return clean;
 }
 
+std::string shownEntryName(std::string_view name) {
+    constexpr std::size_t kShown = 80;
+    if (name.size() <= kShown)
+        return std::string(name);
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 sequence
+    return std::string(name.substr(0, cut)) + "…";
+}
+
 std::optional<std::string> refusalReason(const std::vector<ZipEntry>& entries,
                                          std::uint64_t limit) {
+    const auto refuse = [](const char* what, std::string_view name, const char* after = "") {
+        return std::string("Die Zipdatei enthält ") + what + " (" + shownEntryName(name) + ")" +
+               after + " und wird nicht entpackt.";
+    };
     std::uint64_t total = 0;
+    // Every path the archive makes, and whether it is a folder; the keys point
+    // into the entries' paths.
+    std::unordered_map<std::string_view, bool> made;
     for (const ZipEntry& entry : entries) {
         if (entry.symlink)
-            return "Die Zipdatei enthält eine symbolische Verknüpfung (" + entry.name +
-                   ") und wird nicht entpackt.";
+            return refuse("eine symbolische Verknüpfung", entry.name);
         if (entryLeavesFolder(entry.name))
-            return "Die Zipdatei enthält einen Eintrag außerhalb des Zielordners (" + entry.name +
-                   ") und wird nicht entpackt.";
+            return refuse("einen Eintrag außerhalb des Zielordners", entry.name);
+        if (entry.encrypted)
+            return refuse("einen verschlüsselten Eintrag", entry.name);
+        if (!entry.directory && !entry.methodSupported)
+            return refuse("einen Eintrag", entry.name,
+                          ", der mit einem nicht unterstützten Verfahren gepackt ist,");
         if (!entry.directory && !entry.sizeKnown)
-            return "Die Zipdatei ist beschädigt (" + entry.name + ").";
+            return "Die Zipdatei ist beschädigt (" + shownEntryName(entry.name) + ").";
         if (entry.size > limit || total + entry.size > limit)
             return "Die Zipdatei wäre entpackt größer als " + gibibytes(limit) +
                    " GiB und wird nicht entpackt.";
         total += entry.size;
+
+        const std::string_view path = entry.path;
+        if (path.empty())
+            continue; // "./" and the like name the target itself
+        for (std::size_t start = 0; start < path.size();) {
+            std::size_t slash = path.find('/', start);
+            if (slash == std::string_view::npos)
+                slash = path.size();
+            if (slash - start > kZipNameMax)
+                return refuse("einen zu langen Namen", entry.name);
+            if (slash < path.size()) {
+                const auto [at, fresh] = made.emplace(path.substr(0, slash), true);
+                if (!at->second)
+                    return refuse("einen Namen als Datei und als Ordner", at->first);
+            }
+            start = slash + 1;
+        }
+        const auto [at, fresh] = made.emplace(path, entry.directory);
+        if (!fresh && !(at->second && entry.directory))
+            return at->second != entry.directory
+                       ? refuse("einen Namen als Datei und als Ordner", path)
+                       : refuse("zwei Einträge mit demselben Namen", path);
     }
     return std::nullopt;
 }
@@ -315,6 +383,11 @@ ZipResult packFolder(const std::string& folder, const std::string& archivePath,
         "Die Zipdatei " + archivePath + " konnte nicht geschrieben werden.";
     if (entries.empty())
         return failure("Der Ordner der Kartei ist leer.");
+    // The packer writes a new file and renames it over the path: a link there
+    // would be replaced, the file it names is left alone; say so instead.
+    struct stat existing {};
+    if (::lstat(archivePath.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return failure(writeErrorMessage(WriteError::NotAFile, archivePath));
     int code = 0;
     zip_t* za = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!za)
@@ -347,61 +420,6 @@ ZipResult packFolder(const std::string& folder, const std::string& archivePath,
     }
     if (progress)
         progress(1.0);
-    return {true, false, {}};
-}
-
-// ---------------------------------------------------------------- unpacking
-
-ZipResult unpackArchive(const std::string& archivePath, const std::string& target,
-                        const ZipProgress& progress, UnpackLimits limits) {
-    std::error_code ec;
-    if (!fs::is_directory(target, ec))
-        return failure("Der Zielordner existiert nicht.");
-    std::string error;
-    const auto reader = ZipReader::open(archivePath, error);
-    if (!reader)
-        return failure(error);
-    const auto& entries = reader->entries();
-    const fs::space_info space = fs::space(target, ec);
-    const std::uint64_t room =
-        ec ? limits.maxBytes : std::min<std::uint64_t>(limits.maxBytes, space.available);
-    if (auto reason = refusalReason(entries, limits.maxBytes))
-        return failure(*reason);
-    if (auto reason = refusalReason(entries, room))
-        return failure("Im Zielordner ist nicht genug Platz frei, um die Zipdatei zu entpacken.");
-
-    std::uint64_t total = 0;
-    for (const ZipEntry& entry : entries)
-        total += entry.size;
-    std::uint64_t done = 0;
-    std::set<std::string> made;
-    const fs::path root(target);
-    std::string bytes;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ZipEntry& entry = entries[i];
-        const std::string relative = containedEntryPath(entry.name);
-        if (relative.empty())
-            continue; // "./" and the like name the target itself
-        if (entry.directory) {
-            if (!makeFolders(root, relative, made))
-                return failure("Der Ordner " + relative + " konnte nicht angelegt werden.");
-            continue;
-        }
-        const std::size_t slash = relative.rfind('/');
-        if (slash != std::string::npos && !makeFolders(root, relative.substr(0, slash), made))
-            return failure("Der Ordner " + relative.substr(0, slash) +
-                           " konnte nicht angelegt werden.");
-        if (!reader->read(i, bytes))
-            return failure("Die Zipdatei ist beschädigt (" + entry.name + ").");
-        if (!writeFileAtomically((root / relative).string(), bytes, {.sync = false}))
-            return failure("Die Datei " + relative + " konnte nicht geschrieben werden.");
-        done += entry.size;
-        if (progress && !progress(total ? double(done) / double(total) : 1.0)) {
-            ZipResult result = failure("Das Entpacken wurde abgebrochen.");
-            result.cancelled = true;
-            return result;
-        }
-    }
     return {true, false, {}};
 }
 

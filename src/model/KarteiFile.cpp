@@ -7,6 +7,7 @@
 #include "common/HugePages.h"
 #include "common/MediaFile.h"
 #include "model/CanonicalLayout.h"
+#include "model/MediaPaths.h"
 #include "model/TagScan.h"
 #include "model/Tags.h"
 
@@ -532,10 +533,23 @@ std::string Kartei::toBytes() const {
     return text;
 }
 
+namespace {
+
+// Temporary files that killed saves left in the media folders of the card file
+// at path: cleaned once per save of the card file, not for every media file.
+void removeMediaLeftovers(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    for (std::string_view media : kMediaFolders)
+        removeWriteLeftovers(folder, media);
+}
+
+} // namespace
+
 bool Kartei::save(const std::string& path, SaveOptions options, WriteError* error) const {
     // The bytes go out in pieces of about 256 KiB through one buffer, used again
     // for every piece: no memory grows with the file.
-    return writeFileAtomically(
+    const bool saved = writeFileAtomically(
         path,
         [this](const AtomicSink& sink) {
             std::string text;
@@ -548,7 +562,10 @@ bool Kartei::save(const std::string& path, SaveOptions options, WriteError* erro
                 return written;
             });
         },
-        AtomicWriteOptions{options.sync}, error);
+        AtomicWriteOptions{.sync = options.sync, .removeLeftovers = true}, error);
+    if (saved)
+        removeMediaLeftovers(path);
+    return saved;
 }
 
 } // namespace vokabrix

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace vokabrix::test {
 namespace {
@@ -209,6 +210,44 @@ TEST_F(ZipCommandsTest, ZipOpenOfAHostileArchiveWritesNothingAndOpensNothing) {
     EXPECT_FALSE(window().loaded());
     EXPECT_TRUE(fs::is_empty(root_ / "ziel"));
     EXPECT_FALSE(fs::exists(root_ / "vlrn"));
+}
+
+// The checksum the headers give for the entry named name, set wrong: the
+// damage shows only when the entry is read, after the ones before it are out.
+std::string withWrongChecksum(std::string archive, const std::string& name) {
+    int patched = 0;
+    for (std::size_t at = archive.find(name); at != std::string::npos;
+         at = archive.find(name, at + 1))
+        for (auto [signature, nameAt, crcAt] :
+             {std::tuple{"PK\x03\x04", 30, 14}, std::tuple{"PK\x01\x02", 46, 16}})
+            if (at >= std::size_t(nameAt) && archive.compare(at - nameAt, 4, signature) == 0) {
+                archive[at - nameAt + crcAt] ^= 0x5A;
+                ++patched;
+            }
+    EXPECT_EQ(patched, 2) << name;
+    return archive;
+}
+
+TEST_F(ZipCommandsTest, ZipOpenThatFailsLateLeavesTheFolderEmptyForARetry) {
+    makeCardFile(root_ / "quelle", "vok.lrn", "7");
+    std::ofstream(root_ / "quelle/texte/zz.txt") << "zuletzt";
+    ASSERT_TRUE(packFolder((root_ / "quelle").string(), (root_ / "gut.zip").string()).ok);
+    std::ofstream(root_ / "kaputt.zip", std::ios::binary)
+        << withWrongChecksum(readFile(root_ / "gut.zip"), "texte/zz.txt");
+    fs::create_directories(root_ / "ziel");
+    answerWizard(root_ / "kaputt.zip", root_ / "ziel");
+    command(ids::kZipOpen);
+    EXPECT_EQ(prompter_.texts_of("error"),
+              std::vector<wxString>{L"Die Zipdatei ist beschädigt (texte/zz.txt)."});
+    EXPECT_FALSE(window().loaded());
+    EXPECT_TRUE(fs::is_empty(root_ / "ziel"));
+
+    // The same folder again, now with the whole archive: the wizard takes it.
+    answerWizard(root_ / "gut.zip", root_ / "ziel");
+    command(ids::kZipOpen);
+    EXPECT_TRUE(prompter_.texts_of("message").empty()) << "no \"nicht leer\"";
+    EXPECT_EQ(window().currentPath(), wx(root_ / "ziel/vok.lrn"));
+    EXPECT_EQ(readFile(root_ / "ziel/texte/zz.txt"), "zuletzt");
 }
 
 TEST_F(ZipCommandsTest, ZipOpenCancelledDoesNothing) {

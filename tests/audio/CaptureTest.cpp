@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace vokabrix::audio;
@@ -81,6 +82,26 @@ TEST(SoundCapture, OneSecondGivesTheRawBytesAndAnMp3OfOneSecond) {
     ASSERT_TRUE(engine.create());
     ASSERT_TRUE(engine.open(mp3));
     EXPECT_EQ(engine.length(), 1u);
+}
+
+// A recording never goes through a symbolic link at its path: the file it
+// names stays as it was, raw or WAV.
+TEST(SoundCapture, NeverRecordsThroughALink) {
+    TempDir dir;
+    const std::string victim = dir.file("opfer.txt");
+    for (const CaptureFileKind kind : {CaptureFileKind::Raw, CaptureFileKind::Wav}) {
+        std::ofstream(victim, std::ios::binary) << "bleibt";
+        const std::string path = dir.file(kind == CaptureFileKind::Raw ? "satz.tmp" : "satz.wav");
+        std::filesystem::create_symlink(victim, path);
+        CaptureUnderTest t({true, 44100, sine440, std::nullopt, std::nullopt});
+        const CaptureResult started = t.capture.start(path, kind);
+        EXPECT_FALSE(started.ok);
+        EXPECT_TRUE(started.fileFailed);
+        EXPECT_FALSE(t.capture.isRecording());
+        EXPECT_TRUE(std::filesystem::is_symlink(path));
+        std::ifstream in(victim, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "bleibt");
+    }
 }
 
 TEST(SoundCapture, FailuresLeaveNoRecording) {

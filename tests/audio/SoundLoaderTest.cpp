@@ -5,6 +5,7 @@
 #include "audio/WavPlayback.h"
 #include "gui/Encoding.h"
 
+#include <fstream>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/timer.h>
@@ -153,6 +154,21 @@ TEST_F(SoundLoaderTest, SaveSoundCopiesOnlyWhenThePathDiffers) {
     EXPECT_EQ(loader->soundPath(), temp);
     EXPECT_TRUE(loader->isTemporary());
     EXPECT_TRUE(fs::exists(gui::pathFromWx(temp)));
+}
+
+TEST_F(SoundLoaderTest, SavingNeverGoesThroughALinkAtTheTarget) {
+    const std::string victim = dir.write("opfer.mp3", "bleibt");
+    const std::string stored = dir.write("klaenge/2sound1.mp3", "mp3 bytes");
+    loader->setSoundPath(wxString::FromUTF8(stored));
+    loader->resetTemporary();
+    const std::string link = dir.file("klaenge/4sound1.mp3");
+    fs::create_symlink(victim, link);
+    EXPECT_FALSE(loader->saveSound(wxString::FromUTF8(link)));
+    EXPECT_EQ(prompter.texts_of("error"),
+              std::vector<wxString>{"Fehler beim Speichern des Sounds"});
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "bleibt");
 }
 
 TEST_F(SoundLoaderTest, RecordingBecomesATemporaryMp3UntilSaved) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,6 +24,47 @@ ProcessResult cli(std::vector<std::string> args) {
     options.captureOutput = true;
     options.timeout = std::chrono::seconds(60);
     return processRunner().run(args, options);
+}
+
+// One vokabrix-cli run with its output thrown away: the exit code and the
+// peak memory of the process in KiB.
+std::pair<int, long> measuredCli(std::vector<std::string> args) {
+    args.insert(args.begin(), VOKABRIX_CLI);
+    std::vector<char*> argv;
+    for (auto& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, VOKABRIX_CLI, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {-1, 0};
+    int status = 0;
+    struct rusage usage {};
+    ::wait4(pid, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
+
+// Sets the unpacked size the local and the central header give for the entry
+// named name.
+void claimSize(std::string& archive, const std::string& name, std::uint32_t claim) {
+    int patched = 0;
+    for (std::size_t at = archive.find(name); at != std::string::npos;
+         at = archive.find(name, at + 1)) {
+        for (auto [signature, nameAt, sizeAt] :
+             {std::tuple{"PK\x03\x04", 30, 22}, std::tuple{"PK\x01\x02", 46, 24}}) {
+            if (at < std::size_t(nameAt) || archive.compare(at - nameAt, 4, signature) != 0)
+                continue;
+            for (int i = 0; i < 4; ++i)
+                archive[at - nameAt + sizeAt + i] = static_cast<char>((claim >> (8 * i)) & 0xFF);
+            ++patched;
+        }
+    }
+    EXPECT_EQ(patched, 2) << name;
 }
 
 class CliExport : public ::testing::Test {
@@ -94,6 +139,57 @@ TEST_F(CliExport, FailuresExitWithOneAndAGermanMessage) {
     ProcessResult none = cli({"unpack", (root_ / "nur.zip").string(), (root_ / "ziel3").string()});
     EXPECT_EQ(none.exitCode, 1);
     EXPECT_NE(none.error.find("Lerndatei"), std::string::npos);
+}
+
+// A link that is already in the target folder is never written through.
+TEST_F(CliExport, UnpackDoesNotWriteThroughALinkInTheTarget) {
+    ASSERT_EQ(
+        cli({"pack", (root_ / "vok/vok.lrn").string(), (root_ / "vok.zip").string()}).exitCode, 0);
+    std::ofstream(root_ / "victim.txt") << "wichtig";
+    fs::create_directories(root_ / "ziel");
+    fs::create_symlink("../victim.txt", root_ / "ziel/vok.lrn");
+    const ProcessResult r =
+        cli({"unpack", (root_ / "vok.zip").string(), (root_ / "ziel").string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.error, "Im Zielordner gibt es schon vok.lrn; die Zipdatei wird nicht entpackt.\n");
+    EXPECT_EQ(read(root_ / "victim.txt"), "wichtig");
+    EXPECT_TRUE(fs::is_symlink(root_ / "ziel/vok.lrn"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "ziel"), fs::directory_iterator()), 1);
+}
+
+// Entries are streamed to their files: neither a 256 MiB entry nor one whose
+// headers claim four billion bytes takes memory by its size.
+TEST_F(CliExport, UnpackTakesBoundedMemoryWhateverAnEntryHoldsOrClaims) {
+    ASSERT_EQ(
+        cli({"pack", (root_ / "vok/vok.lrn").string(), (root_ / "klein.zip").string()}).exitCode,
+        0);
+    std::string claimed = read(root_ / "klein.zip");
+    claimSize(claimed, "texte/1text1.txt", 4000000000u);
+    std::ofstream(root_ / "behauptet.zip", std::ios::binary) << claimed;
+    const std::uintmax_t size = std::uintmax_t{256} << 20;
+    const fs::path sound = root_ / "vok/klaenge/gross.mp3";
+    fs::create_directories(sound.parent_path());
+    std::ofstream(sound).close();
+    fs::resize_file(sound, size);
+    ASSERT_EQ(
+        cli({"pack", (root_ / "vok/vok.lrn").string(), (root_ / "gross.zip").string()}).exitCode,
+        0);
+    ASSERT_LT(fs::file_size(root_ / "gross.zip"), size / 100);
+
+    const auto [smallExit, smallPeak] =
+        measuredCli({"unpack", (root_ / "klein.zip").string(), (root_ / "ziel0").string()});
+    ASSERT_EQ(smallExit, 0);
+    const long limit = 64 * 1024; // KiB beyond what unpacking a small archive takes
+    const auto [bigExit, bigPeak] =
+        measuredCli({"unpack", (root_ / "gross.zip").string(), (root_ / "ziel1").string()});
+    EXPECT_EQ(bigExit, 0);
+    EXPECT_EQ(fs::file_size(root_ / "ziel1/klaenge/gross.mp3"), size);
+    EXPECT_LT(bigPeak - smallPeak, limit) << bigPeak << " KiB against " << smallPeak;
+    const auto [claimExit, claimPeak] =
+        measuredCli({"unpack", (root_ / "behauptet.zip").string(), (root_ / "ziel2").string()});
+    EXPECT_EQ(claimExit, 1);
+    EXPECT_LT(claimPeak - smallPeak, limit) << claimPeak << " KiB against " << smallPeak;
+    EXPECT_TRUE(fs::is_empty(root_ / "ziel2"));
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST(AtomicFile, KeepsOwnerAndGroupWherePossible) {
     EXPECT_EQ(slurp(path), "neu");
 }
 
-TEST(AtomicFile, WritesThroughHardLinksAndSymbolicLinks) {
+TEST(AtomicFile, WritesThroughHardLinksButNeverFollowsASymbolicLink) {
     TempFolder dir;
     const std::string path = dir.write("k.lrn", std::string(10000, 'a'));
     fs::create_hard_link(path, dir.file("zweitname.lrn"));
@@ -99,10 +99,22 @@ TEST(AtomicFile, WritesThroughHardLinksAndSymbolicLinks) {
     EXPECT_EQ(statOf(path).st_ino, inode);
     EXPECT_EQ(statOf(path).st_nlink, 2u);
 
-    ASSERT_TRUE(writeFileAtomically(dir.file("verweis.lrn"), "über den Verweis"));
-    EXPECT_TRUE(fs::is_symlink(dir.file("verweis.lrn")));
-    EXPECT_EQ(slurp(dir.file("zweitname.lrn")), "über den Verweis");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3)
+    // A link to a file, to a file elsewhere and to nothing: each stays a link
+    // and what it names stays as it was.
+    fs::create_directory(dir.file("draussen"));
+    const std::string victim = dir.write("draussen/opfer.txt", "bleibt");
+    fs::create_symlink("../draussen/opfer.txt", dir.file("nach-draussen.lrn"));
+    fs::create_symlink(dir.file("draussen/neu.txt"), dir.file("ins-leere.lrn"));
+    for (const char* link : {"verweis.lrn", "nach-draussen.lrn", "ins-leere.lrn"}) {
+        WriteError error = WriteError::None;
+        EXPECT_FALSE(writeFileAtomically(dir.file(link), "über den Verweis", {}, &error)) << link;
+        EXPECT_EQ(error, WriteError::NotAFile) << link;
+        EXPECT_TRUE(fs::is_symlink(dir.file(link))) << link;
+    }
+    EXPECT_EQ(slurp(path), "kürzer");
+    EXPECT_EQ(slurp(victim), "bleibt");
+    EXPECT_FALSE(fs::exists(dir.file("draussen/neu.txt")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 6)
         << "no temporary file is left";
 }
 
@@ -182,7 +194,10 @@ TEST(AtomicFile, ASaveRemovesWhatAKilledSaveOfTheSameFileLeftBehind) {
     fs::create_symlink(path, dir.file("k.lrn.tmp" + d + ".3f.0"));
     const std::string dead2 = dir.write("k.lrn.tmp" + d + ".abc123.17", "auch alt");
 
-    ASSERT_TRUE(writeFileAtomically(path, "neu"));
+    // A plain write (a media file) does not look at the folder.
+    ASSERT_TRUE(writeFileAtomically(path, "zwischendurch"));
+    EXPECT_EQ(namesIn(dir.path()).count(leftover), 1u);
+    ASSERT_TRUE(writeFileAtomically(path, "neu", {.removeLeftovers = true}));
     ::kill(alive, SIGKILL);
     ::waitpid(alive, nullptr, 0);
 
@@ -195,6 +210,29 @@ TEST(AtomicFile, ASaveRemovesWhatAKilledSaveOfTheSameFileLeftBehind) {
     EXPECT_TRUE(fs::is_symlink(dir.file("k.lrn.tmp" + d + ".3f.0")));
     EXPECT_EQ(after.size(), kept.size() + 3);
     EXPECT_EQ(slurp(path), "neu");
+}
+
+// Killed media writes leave temporary files in the media folders; the next save
+// of the card file cleans them, once, instead of every media file write.
+TEST(AtomicFile, ACardFileSaveCleansTheMediaFoldersOnce) {
+    TempFolder dir;
+    fs::create_directories(dir.file("bitmaps"));
+    fs::create_directories(dir.file("klaenge"));
+    const std::string card = dir.file("k.lrn");
+    killedWhileSaving(card);
+    killedWhileSaving(dir.file("bitmaps/1bild1.png"));
+    killedWhileSaving(dir.file("klaenge/1sound1.mp3"));
+    ASSERT_EQ(namesIn(dir.file("bitmaps")).size(), 1u);
+
+    ASSERT_TRUE(writeFileAtomically(dir.file("bitmaps/2bild1.png"), "png"));
+    EXPECT_EQ(namesIn(dir.file("bitmaps")).size(), 2u) << "a media write leaves it";
+
+    Kartei k;
+    k.addCard(CardBuilder().name("1"));
+    ASSERT_TRUE(k.save(card));
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{"bitmaps", "k.lrn", "klaenge"}));
+    EXPECT_EQ(namesIn(dir.file("bitmaps")), std::set<std::string>{"2bild1.png"});
+    EXPECT_TRUE(namesIn(dir.file("klaenge")).empty());
 }
 
 } // namespace

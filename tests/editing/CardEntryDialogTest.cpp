@@ -276,6 +276,38 @@ TEST_F(CardEntryDialogTest, AnEditedCardKeepsItsPathsAndNeverWritesOutside) {
                                      refused("texte/../../evil.txt")}));
 }
 
+// A symbolic link in the card file folder, as a media folder or as a media
+// file, is never written through: what it names stays as it was.
+TEST_F(CardEntryDialogTest, LinksInTheCardFileFolderAreNeverWrittenThrough) {
+    const std::string outside = folder + "-draussen";
+    fs::remove_all(outside);
+    fs::create_directories(outside);
+    writeBytes(outside + "/opfer.txt", "bleibt");
+    fs::create_directory_symlink(outside, file("bitmaps"));
+    fs::create_directories(file("texte"));
+    fs::create_symlink(outside + "/opfer.txt", file("texte/9text1.txt"));
+    open();
+    dialog->setCardName("9");
+    setPicture(0);
+    dialog->text(0)->textCtrl()->ChangeValue("neu");
+    setSound(0, "gewaehlt.mp3");
+
+    const Karte card = dialog->makeCard();
+    EXPECT_EQ(card.bildVorne, "");
+    EXPECT_EQ(card.textVorne, "");
+    EXPECT_EQ(card.soundVorne, "klaenge/9sound1.mp3") << "the rest is stored";
+    EXPECT_EQ(readBytes(file("klaenge/9sound1.mp3")), mp3);
+    std::vector<std::string> inOutside;
+    for (const auto& e : fs::directory_iterator(outside))
+        inOutside.push_back(e.path().filename().string());
+    EXPECT_EQ(inOutside, std::vector<std::string>{"opfer.txt"});
+    EXPECT_EQ(readBytes(outside + "/opfer.txt"), "bleibt");
+    EXPECT_TRUE(fs::is_symlink(file("bitmaps")));
+    EXPECT_TRUE(fs::is_symlink(file("texte/9text1.txt")));
+    EXPECT_FALSE(prompter.texts_of("error").empty());
+    fs::remove_all(outside);
+}
+
 TEST_F(CardEntryDialogTest, FillingShowsTheCardAndReportsWhatDoesNotLoad) {
     Karte card;
     card.name = "12";

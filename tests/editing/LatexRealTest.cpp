@@ -82,5 +82,25 @@ TEST_F(LatexRealTest, ALatexErrorNamesTheLogLineAndLeavesNoStalePicture) {
     EXPECT_TRUE(message.Contains("Vorderseite")) << message;
 }
 
+// Links left at the names of the working files lead nowhere: the typesetter's
+// and the rasteriser's outputs never go through them.
+TEST_F(LatexRealTest, TheWorkingFilesNeverGoThroughALink) {
+    const std::string outside = folder + "-draussen";
+    fs::create_directories(outside);
+    const char* names[] = {"temp.tex", "default.aux", "default.log", "default.pdf", "temp.png"};
+    for (const char* name : names) {
+        writeBytes(outside + "/" + name, "bleibt");
+        fs::create_symlink(outside + "/" + name, file(name));
+    }
+    const Karte card = makeFront("1", "$x$");
+    EXPECT_TRUE(prompter.texts_of("error").empty());
+    EXPECT_EQ(card.bildVorne, "bitmaps/1bild1.png");
+    for (const char* name : names) {
+        EXPECT_EQ(readBytes(outside + "/" + name), "bleibt") << name;
+        EXPECT_FALSE(fs::is_symlink(file(name))) << name;
+    }
+    fs::remove_all(outside);
+}
+
 } // namespace
 } // namespace vokabrix::editing

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 
 namespace vokabrix::test {
 namespace {
@@ -70,6 +71,16 @@ public:
         zip_set_file_compression(za_, static_cast<zip_uint64_t>(last_), ZIP_CM_STORE, 0);
         return *this;
     }
+    // The last entry deflated instead of stored.
+    ArchiveMaker& deflated() {
+        zip_set_file_compression(za_, static_cast<zip_uint64_t>(last_), ZIP_CM_DEFLATE, 9);
+        return *this;
+    }
+    ArchiveMaker& encrypted(zip_uint16_t method) {
+        EXPECT_EQ(zip_file_set_encryption(za_, static_cast<zip_uint64_t>(last_), method, "geheim"),
+                  0);
+        return *this;
+    }
     ArchiveMaker& symlink(const std::string& name, const std::string& target) {
         add(name, target);
         zip_file_set_external_attributes(za_, static_cast<zip_uint64_t>(last_), 0, ZIP_OPSYS_UNIX,
@@ -97,6 +108,45 @@ void claimSize(const fs::path& archive, std::uint32_t claim) {
     patch(std::string_view("PK\x01\x02", 4), 24);
     patch(std::string_view("PK\x03\x04", 4), 22);
     writeBytes(archive, bytes);
+}
+
+// Every occurrence of from in the file replaced by to (of the same length).
+void patchAll(const fs::path& archive, std::string_view from, std::string_view to) {
+    std::string bytes = readBytes(archive);
+    for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+        bytes.replace(at, from.size(), to);
+    writeBytes(archive, bytes);
+}
+
+// The packing method of the entry at index, in its local and central header.
+void patchMethod(const fs::path& archive, int index, std::uint16_t method) {
+    std::string bytes = readBytes(archive);
+    for (auto [signature, offset] : {std::pair{std::string_view("PK\x03\x04", 4), 8},
+                                     std::pair{std::string_view("PK\x01\x02", 4), 10}}) {
+        std::size_t at = bytes.find(signature);
+        for (int i = 0; i < index && at != std::string::npos; ++i)
+            at = bytes.find(signature, at + 4);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + offset] = static_cast<char>(method & 0xFF);
+        bytes[at + offset + 1] = static_cast<char>(method >> 8);
+    }
+    writeBytes(archive, bytes);
+}
+
+// Everything below folder as it lies there: files with their bytes, folders,
+// and links with what they name (never followed).
+std::string snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).generic_string();
+        found[name] = entry.is_symlink()     ? "-> " + fs::read_symlink(entry.path()).string()
+                      : entry.is_directory() ? std::string("<folder>")
+                                             : readBytes(entry.path());
+    }
+    std::string out;
+    for (const auto& [name, what] : found)
+        out += name + ": " + what + "\n";
+    return out;
 }
 
 TEST(ZipArchive, RoundTripIsByteIdentical) {
@@ -153,6 +203,15 @@ TEST(ZipArchive, PackingFailuresLeaveNoArchive) {
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_FALSE(fs::exists(dir / "a.zip"));
     EXPECT_FALSE(fs::exists(dir / "b.zip"));
+
+    // A link at the archive's path is refused: it stays, and so does what it names.
+    writeBytes(dir / "opfer.zip", "bleibt");
+    fs::create_symlink(dir / "opfer.zip", dir / "c.zip");
+    const ZipResult linked = packFolder((dir / "Obst").string(), (dir / "c.zip").string());
+    EXPECT_FALSE(linked.ok);
+    EXPECT_NE(linked.error.find("keine gewöhnliche Datei"), std::string::npos) << linked.error;
+    EXPECT_TRUE(fs::is_symlink(dir / "c.zip"));
+    EXPECT_EQ(readBytes(dir / "opfer.zip"), "bleibt");
 }
 
 // Each hostile archive is refused before anything is written.
@@ -220,6 +279,203 @@ TEST(ZipArchive, UnpackedSizeAboveTheLimitOrFreeSpaceIsRefused) {
     EXPECT_TRUE(fs::is_empty(dir / "ziel"));
     EXPECT_TRUE(
         unpackArchive((dir / "a.zip").string(), (dir / "ziel").string(), {}, UnpackLimits{200}).ok);
+}
+
+// Each archive fails, some only after files were written; the target is then
+// as it was before, so that the same folder can be used again at once.
+TEST(ZipArchive, FailedUnpacksLeaveTheTargetAsItWas) {
+    const std::string picture(300000, 'p');
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& archive)> make;
+        std::function<void(const fs::path& target)> prepare;
+        const char* message;
+    };
+    const auto none = [](const fs::path&) {};
+    const Case cases[] = {
+        {"encrypted entry",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(ArchiveMaker(a)
+                             .add("k.lrn", "x")
+                             .add("texte/geheim.txt", "Inhalt")
+                             .encrypted(ZIP_EM_TRAD_PKWARE)
+                             .close());
+         },
+         none, "einen verschlüsselten Eintrag (texte/geheim.txt)"},
+        {"checksum error in the last entry",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(ArchiveMaker(a)
+                             .add("k.lrn", "x")
+                             .add("bitmaps/1bild1.png", picture)
+                             .add("texte/1text1.txt", "Inhalt der Datei")
+                             .close());
+             patchAll(a, "Inhalt", "Xnhalt");
+         },
+         none, "Die Zipdatei ist beschädigt (texte/1text1.txt)."},
+        {"unknown packing method of a later entry",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(ArchiveMaker(a).add("k.lrn", "x").add("texte/2.txt", "zwei").close());
+             patchMethod(a, 1, 14); // LZMA
+         },
+         none, "(texte/2.txt), der mit einem nicht unterstützten Verfahren gepackt ist,"},
+        {"two entries of one name",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(ArchiveMaker(a)
+                             .add("texte/1text1.txt", "eins")
+                             .add("bitmaps/1bild1.png", picture)
+                             .add("texte/1text2.txt", "zwei")
+                             .close());
+             patchAll(a, "1text2", "1text1");
+         },
+         none, "zwei Einträge mit demselben Namen (texte/1text1.txt)"},
+        {"one name written two ways",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(
+                 ArchiveMaker(a).add("texte/1.txt", "eins").add("texte\\1.txt", "zwei").close());
+         },
+         none, "zwei Einträge mit demselben Namen (texte/1.txt)"},
+        {"a name as file and as folder",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(
+                 ArchiveMaker(a).add("bitmaps", "datei").add("bitmaps/1bild1.png", "x").close());
+         },
+         none, "einen Namen als Datei und als Ordner (bitmaps)"},
+        {"a path 2,100 folders deep",
+         [&](const fs::path& a) {
+             std::string deep;
+             for (int i = 0; i < 2100; ++i)
+                 deep += "a/";
+             ASSERT_TRUE(ArchiveMaker(a).add("k.lrn", "x").add(deep + "tief.txt", "x").close());
+         },
+         none, "einen zu langen Pfad (a/a/a/"},
+        {"a 300-character name",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(ArchiveMaker(a)
+                             .add("k.lrn", "x")
+                             .add("texte/" + std::string(300, 'n') + ".txt", "x")
+                             .close());
+         },
+         none, "einen zu langen Namen (texte/nnn"},
+        {"a file of that name in the target",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(
+                 ArchiveMaker(a).add("bitmaps/1bild1.png", picture).add("k.lrn", "neu").close());
+         },
+         [](const fs::path& t) { writeBytes(t / "k.lrn", "alt"); },
+         "Im Zielordner gibt es schon k.lrn; die Zipdatei wird nicht entpackt."},
+        {"a link in the target where a file goes",
+         [&](const fs::path& a) {
+             ASSERT_TRUE(ArchiveMaker(a).add("k.lrn", "x").add("bitmaps/1bild1.png", "x").close());
+         },
+         [](const fs::path& t) {
+             writeBytes(t / "../opfer.png", "bleibt");
+             fs::create_directories(t / "bitmaps");
+             fs::create_symlink("../../opfer.png", t / "bitmaps/1bild1.png");
+         },
+         "Im Zielordner gibt es schon bitmaps/1bild1.png"},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        const fs::path archive = dir / "a.zip";
+        c.make(archive);
+        const fs::path target = dir / "ziel";
+        fs::create_directory(target);
+        writeBytes(target / "schon da/alt.txt", "bleibt"); // folders may hold something
+        c.prepare(target);
+        const std::string before = snapshot(target);
+        bool wroteSome = false;
+        const ZipResult result = unpackArchive(archive.string(), target.string(), [&](double) {
+            wroteSome = wroteSome || fs::exists(target / "bitmaps/1bild1.png");
+            return true;
+        });
+        EXPECT_FALSE(result.ok) << c.what;
+        EXPECT_FALSE(result.cancelled) << c.what;
+        EXPECT_NE(result.error.find(c.message), std::string::npos)
+            << c.what << ": " << result.error;
+        EXPECT_EQ(snapshot(target), before) << c.what;
+        if (std::string_view(c.what).find("checksum") != std::string_view::npos) {
+            EXPECT_TRUE(wroteSome) << "the damage shows only once the first files are written";
+        }
+        if (fs::exists(dir / "opfer.png")) {
+            EXPECT_EQ(readBytes(dir / "opfer.png"), "bleibt");
+        }
+    }
+}
+
+// Cancel is looked at between the pieces of an entry: a stop asked for inside
+// a large entry ends the unpack before the entry's end, and nothing stays.
+TEST(ZipArchive, ACancelInsideALargeEntryStopsAtTheNextPiece) {
+    TempFolder dir;
+    const std::size_t size = std::size_t{64} << 20;
+    ASSERT_TRUE(ArchiveMaker(dir / "a.zip")
+                    .add("k.lrn", "x")
+                    .add("klaenge/lang.mp3", std::string(size, '\x55'))
+                    .deflated()
+                    .close());
+    const fs::path target = dir / "ziel";
+    fs::create_directory(target);
+    const fs::path big = target / "klaenge/lang.mp3";
+    std::uintmax_t writtenAtStop = 0;
+    int callsAfterStop = 0;
+    bool stopped = false;
+    const ZipResult result = unpackArchive((dir / "a.zip").string(), target.string(), [&](double) {
+        if (stopped) {
+            ++callsAfterStop;
+            return false;
+        }
+        std::error_code ec;
+        const std::uintmax_t written = fs::file_size(big, ec);
+        if (!ec && written > 0) {
+            writtenAtStop = written;
+            stopped = true;
+        }
+        return !stopped;
+    });
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.error, "Das Entpacken wurde abgebrochen.");
+    EXPECT_EQ(writtenAtStop, kZipPieceSize) << "asked after the first piece";
+    EXPECT_EQ(callsAfterStop, 0) << "nothing more was read or written";
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
+// The end records are read before the archive is opened: a directory claimed
+// larger than an unpack may hold in memory is refused with its reason.
+TEST(ZipArchive, ArchivesWhoseDirectoryClaimsTooMuchAreNotOpened) {
+    TempFolder dir;
+    ASSERT_TRUE(ArchiveMaker(dir / "a.zip").add("k.lrn", "x").close());
+    std::string big = readBytes(dir / "a.zip");
+    const std::size_t end = big.rfind(std::string_view("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    big[end + 14] = '\x90'; // directory size 9 MiB
+    writeBytes(dir / "gross.zip", big);
+
+    // A Zip64 end record claiming a million entries.
+    const auto little = [](std::uint64_t value, int width) {
+        std::string out;
+        for (int i = 0; i < width; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    std::string many = std::string("PK\x06\x06", 4) + little(44, 8) + little(45, 2) +
+                       little(45, 2) + little(0, 4) + little(0, 4) + little(1000000, 8) +
+                       little(1000000, 8) + little(0, 8) + little(0, 8);
+    many += std::string("PK\x06\x07", 4) + little(0, 4) + little(0, 8) + little(1, 4);
+    many += std::string("PK\x05\x06", 4) + little(0, 4) + little(0xFFFF, 2) + little(0xFFFF, 2) +
+            little(0xFFFFFFFF, 4) + little(0xFFFFFFFF, 4) + little(0, 2);
+    writeBytes(dir / "viele.zip", many);
+
+    fs::create_directory(dir / "ziel");
+    const std::pair<const char*, const char*> cases[] = {
+        {"gross.zip", "Das Inhaltsverzeichnis der Zipdatei ist größer als 8 MiB"},
+        {"viele.zip", "Die Zipdatei enthält mehr als 100000 Einträge"},
+    };
+    for (const auto& [name, message] : cases) {
+        const ZipResult result = unpackArchive((dir / name).string(), (dir / "ziel").string());
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_EQ(result.error.rfind(message, 0), 0u) << name << ": " << result.error;
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "ziel"));
 }
 
 TEST(ZipArchive, LinkedFolderInTheTargetIsNotWrittenThrough) {

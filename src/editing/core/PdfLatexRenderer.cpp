@@ -73,12 +73,15 @@ LatexOutcome PdfLatexRenderer::render(const LatexJob& job) {
     if (!fs::exists(fs::symlink_status(frame, ec)) &&
         !writeFileAtomically(frame.string(), frame_, {false}))
         return failure("Die LaTeX-Vorlage default.tex konnte nicht geschrieben werden.");
+    // The typesetter and the rasteriser write their files by name and would
+    // follow a symbolic link left at one; what an earlier run left goes first.
+    for (const char* stale : {"temp.tex", "default.aux", "default.log"})
+        removeStale(folder / stale);
     if (!writeFileAtomically((folder / "temp.tex").string(), toCrLf(job.source), {false}))
         return failure("Die Datei temp.tex konnte nicht geschrieben werden.");
 
     const fs::path pdf = folder / "default.pdf";
     const fs::path png = folder / "temp.png";
-    removeStale(folder / "default.log");
     if (!removeStale(pdf) || !removeStale(png))
         return failure("Alte Ausgaben (default.pdf, temp.png) konnten nicht entfernt werden.");
 
