@@ -183,6 +183,28 @@ bool MediaFile::readAll(std::string& out) {
     return true;
 }
 
+bool MediaFile::readStart(std::string& out, std::size_t n) {
+    if (fd_ < 0)
+        return false;
+    std::string data(static_cast<std::size_t>(std::min<std::uint64_t>(n, limit_)), '\0');
+    std::size_t used = 0;
+    while (used < data.size()) {
+        const ssize_t got = ::pread(fd_, data.data() + used, data.size() - used, off_t(used));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error_ = "Die Datei " + quoted(path_) + " kann nicht gelesen werden.";
+            return false;
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    data.resize(used);
+    out.swap(data);
+    return true;
+}
+
 bool readMediaFile(const std::string& path, FileKind kind, std::string& out, std::string* error) {
     MediaFile file = MediaFile::open(path, kind);
     if (file && file.readAll(out))
@@ -190,6 +212,17 @@ bool readMediaFile(const std::string& path, FileKind kind, std::string& out, std
     if (error)
         *error = file.error();
     return false;
+}
+
+std::optional<PictureHeader> readPictureFile(const std::string& path, std::string& out,
+                                             std::string* error) {
+    std::string bytes;
+    if (!readMediaFile(path, FileKind::Picture, bytes, error))
+        return std::nullopt;
+    auto header = checkPicture(bytes, path, error);
+    if (header)
+        out.swap(bytes);
+    return header;
 }
 
 } // namespace vokabrix

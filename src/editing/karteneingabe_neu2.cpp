@@ -386,8 +386,9 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
     texts_[1]->setLatex(card.latexHinten);
 
     const std::string folder = gui::pathFromWx(folder_);
-    auto failed = [](const std::string& stored) {
-        gui::prompter().error("Fehler beim Laden von " + gui::fromCp1252(stored));
+    auto failed = [](const std::string& stored, const wxString& reason = wxString()) {
+        gui::prompter().error("Fehler beim Laden von " + gui::fromCp1252(stored) +
+                              (reason.empty() ? wxString() : "\n" + reason));
     };
     const std::string* bild[2] = {&card.bildVorne, &card.bildHinten};
     const std::string* meta[2] = {&card.metaVorne, &card.metaHinten};
@@ -397,10 +398,11 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
         if (bild[s]->empty())
             continue;
         wxImage image;
-        if (loadPicture(gui::pathToWx(resolveMediaPath(folder, *bild[s])), image))
+        wxString reason;
+        if (loadPicture(gui::pathToWx(resolveMediaPath(folder, *bild[s])), image, &reason))
             pictures_[s]->display()->setBitmap(wxBitmap(image));
         else
-            failed(*bild[s]);
+            failed(*bild[s], reason);
     }
     for (int s = 0; s < 2; ++s) {
         if (meta[s]->empty())

@@ -9,6 +9,7 @@
 #include "editing/picturepaster.h"
 #include "editing/textloader.h"
 #include "support/GuiTestSupport.h"
+#include "support/LargePng.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -295,7 +296,9 @@ TEST_F(CardEntryDialogTest, FillingShowsTheCardAndReportsWhatDoesNotLoad) {
     EXPECT_EQ(dialog->table()->GetCellValue(1, 1), "b1");
     EXPECT_EQ(dialog->table()->GetCellValue(3, 1), "");
     EXPECT_EQ(prompter.texts_of("error"),
-              (std::vector<wxString>{"Fehler beim Laden von bitmaps/fehlt.png",
+              (std::vector<wxString>{"Fehler beim Laden von bitmaps/fehlt.png\nDie Datei \"" +
+                                         wxString::FromUTF8(file("bitmaps/fehlt.png")) +
+                                         "\" gibt es nicht.",
                                      "Fehler beim Laden von metafiles/fehlt.emf",
                                      "Fehler beim Laden von texte/fehlt.txt"}));
     // Stored again, only the five shown lines are kept.
@@ -308,6 +311,21 @@ TEST_F(CardEntryDialogTest, FillingShowsTheCardAndReportsWhatDoesNotLoad) {
     EXPECT_TRUE(dialog->quick()->GetValue());
     EXPECT_TRUE(dialog->text(1)->isLatex());
     EXPECT_EQ(dialog->frontLayout(), SeitenLayout());
+}
+
+TEST_F(CardEntryDialogTest, APictureAboveThePixelLimitIsNamedWithItsSizeAndNotDecoded) {
+    fs::create_directories(file("bitmaps"));
+    ASSERT_TRUE(writeLargePng(file("bitmaps/gross.png"), 20000, 20000));
+    Karte card;
+    card.bildHinten = "bitmaps/gross.png";
+    open().fillFromCard(card);
+    EXPECT_EQ(
+        prompter.texts_of("error"),
+        std::vector<wxString>{wxString::FromUTF8(
+            "Fehler beim Laden von bitmaps/gross.png\nDas Bild \"" + file("bitmaps/gross.png") +
+            "\" ist zu groß: 20000 × 20000 Pixel (höchstens 25 Millionen Pixel und 20000 "
+            "Pixel je Seite).")});
+    EXPECT_FALSE(dialog->picture(1)->display()->hasBitmap);
 }
 
 TEST_F(CardEntryDialogTest, LatexSidesAreRenderedOffTheWindowThreadOverThePanelsPicture) {
