@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1u << 20;
 
-std::string quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
 std::string megabytes(std::uint64_t bytes) {
     return std::to_string((bytes + kMiB - 1) / kMiB) + " MB";
 }
@@ -42,6 +38,17 @@ std::string tooLargeMessage(const std::string& path, std::uint64_t limit) {
 }
 
 } // namespace
+
+std::string quoted(const std::string& path) {
+    // A card file may name a path of megabytes; a message shows its start.
+    constexpr std::size_t kShown = 1000;
+    if (path.size() <= kShown)
+        return "\"" + path + "\"";
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return "\"" + path.substr(0, cut) + "…\"";
+}
 
 std::uint64_t sizeLimit(FileKind kind) {
     switch (kind) {

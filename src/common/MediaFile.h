@@ -28,6 +28,9 @@ namespace vokabrix {
 
 enum class FileKind { CardFile, Picture, Metafile, Text, Sound };
 
+// A path in double quotes for a message; a very long one is cut ("…").
+std::string quoted(const std::string& path);
+
 // The largest file of a kind that is read, in bytes.
 std::uint64_t sizeLimit(FileKind kind);
 

@@ -1,5 +1,7 @@
 #include "common/PictureHeader.h"
 
+#include "common/MediaFile.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -195,7 +197,7 @@ std::optional<PictureHeader> xpm(std::string_view bytes) {
 
 std::string subject(const std::string& name) {
     return name.empty() ? std::string("Das Bild aus der Zwischenablage")
-                        : "Das Bild \"" + name + "\"";
+                        : "Das Bild " + quoted(name);
 }
 
 } // namespace
@@ -221,7 +223,7 @@ std::optional<PictureHeader> checkPicture(std::string_view bytes, const std::str
     if (!header) {
         if (error)
             *error = name.empty() ? "Das Bild aus der Zwischenablage ist kein lesbares Bild."
-                                  : "Die Datei \"" + name + "\" ist kein lesbares Bild.";
+                                  : "Die Datei " + quoted(name) + " ist kein lesbares Bild.";
         return std::nullopt;
     }
     if (withinPictureLimits(*header))

@@ -23,6 +23,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <climits>
 #include <filesystem>
 
 namespace vokabrix::editing {
@@ -40,8 +41,11 @@ wxStaticLine* line(wxWindow* parent, long style = wxLI_HORIZONTAL) {
     return new wxStaticLine(parent, wxID_STATIC, wxDefaultPosition, wxDefaultSize, style);
 }
 
-// Card names become part of file names: no separators in them.
-std::string pathSafeName(std::string name) {
+// Card names become part of file names: no separators in them. A name longer
+// than any file name can be (a card file may hold one of megabytes) is cut to
+// that length: its files could not be written under the whole name anyway.
+std::string pathSafeName(std::string_view whole) {
+    std::string name(whole.substr(0, NAME_MAX));
     for (char& c : name)
         if (c == '/' || c == '\\')
             c = '_';
@@ -320,10 +324,15 @@ void karteneingabe_neu2::renderLatex(int side, const std::string& target, std::s
 Karte karteneingabe_neu2::makeCard() {
     if (table_->IsCellEditControlEnabled())
         table_->SaveEditControlValue();
-    Karte card;
-    card.name = gui::toCp1252(name_->GetValue());
-    const std::string n = pathSafeName(card.name);
+    // Values cut for showing are stored whole unless the user changed them.
     const Karte& e = editedCard_;
+    auto lineOf = [](const std::vector<std::string>& lines, int row) {
+        return std::size_t(row) < lines.size() ? std::string_view(lines[std::size_t(row)])
+                                               : std::string_view();
+    };
+    Karte card;
+    card.name = gui::storedFromShown(name_->GetValue(), e.name);
+    const std::string n = pathSafeName(card.name);
     const std::string bild[2] = {target(e.bildVorne, mediaPath(n, Medium::Picture, Side::Front)),
                                  target(e.bildHinten, mediaPath(n, Medium::Picture, Side::Back))};
     const std::string meta[2] = {target(e.metaVorne, mediaPath(n, Medium::Metafile, Side::Front)),
@@ -363,31 +372,31 @@ Karte karteneingabe_neu2::makeCard() {
     if (card.latexHinten)
         renderLatex(1, bild[1], card.bildHinten);
 
-    card.ueberschrift = gui::toCp1252(heading_->GetValue());
+    card.ueberschrift = gui::storedFromShown(heading_->GetValue(), e.ueberschrift);
     for (int r = 0; r < kTableRows; ++r) {
-        card.feld.push_back(gui::toCp1252(table_->GetCellValue(r, 1)));
-        card.frage.push_back(gui::toCp1252(table_->GetCellValue(r, 0)));
+        card.feld.push_back(gui::storedFromShown(table_->GetCellValue(r, 1), lineOf(e.feld, r)));
+        card.frage.push_back(gui::storedFromShown(table_->GetCellValue(r, 0), lineOf(e.frage, r)));
     }
     card.layoutVorne = frontLayout_;
     card.layoutHinten = backLayout_;
-    card.kartePlugin = gui::toCp1252(plugin_->GetValue());
-    card.karteParam = gui::toCp1252(param_->GetValue());
+    card.kartePlugin = gui::storedFromShown(plugin_->GetValue(), e.kartePlugin);
+    card.karteParam = gui::storedFromShown(param_->GetValue(), e.karteParam);
     return card;
 }
 
 void karteneingabe_neu2::fillFromCard(const Karte& card) {
     editedCard_ = card;
     clearForNextCard();
-    heading_->ChangeValue(gui::fromCp1252(card.ueberschrift));
-    plugin_->ChangeValue(gui::fromCp1252(card.kartePlugin));
-    param_->ChangeValue(gui::fromCp1252(card.karteParam));
+    heading_->ChangeValue(gui::shownFromCp1252(card.ueberschrift));
+    plugin_->ChangeValue(gui::shownFromCp1252(card.kartePlugin));
+    param_->ChangeValue(gui::shownFromCp1252(card.karteParam));
     quick_->SetValue(card.schnell);
     texts_[0]->setLatex(card.latex);
     texts_[1]->setLatex(card.latexHinten);
 
     const std::string folder = gui::pathFromWx(folder_);
     auto failed = [](const std::string& stored, const wxString& reason = wxString()) {
-        gui::prompter().error("Fehler beim Laden von " + gui::fromCp1252(stored) +
+        gui::prompter().error("Fehler beim Laden von " + gui::shownFromCp1252(stored) +
                               (reason.empty() ? wxString() : "\n" + reason));
     };
     const std::string* bild[2] = {&card.bildVorne, &card.bildHinten};
@@ -419,15 +428,15 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
             !texts_[s]->loadFile(gui::pathToWx(resolveMediaPath(folder, *text[s]))))
             failed(*text[s]);
     for (std::size_t i = 0; i < card.frage.size() && i < kTableRows; ++i) {
-        table_->SetCellValue(static_cast<int>(i), 0, gui::fromCp1252(card.frage[i]));
+        table_->SetCellValue(static_cast<int>(i), 0, gui::shownFromCp1252(card.frage[i]));
         if (i < card.feld.size())
-            table_->SetCellValue(static_cast<int>(i), 1, gui::fromCp1252(card.feld[i]));
+            table_->SetCellValue(static_cast<int>(i), 1, gui::shownFromCp1252(card.feld[i]));
     }
     for (int s = 0; s < 2; ++s) {
         sounds_[s]->setSoundPath(gui::pathToWx(resolveMediaPath(folder, *sound[s])));
         sounds_[s]->resetTemporary();
     }
-    setCardName(gui::fromCp1252(card.name));
+    setCardName(gui::shownFromCp1252(card.name));
     frontLayout_ = card.layoutVorne;
     backLayout_ = card.layoutHinten;
     for (auto* p : pictures_)

@@ -8,6 +8,7 @@
 #include "editing/metafile/Metafile.h"
 #include "editing/picturepaster.h"
 #include "editing/textloader.h"
+#include "gui/Encoding.h"
 #include "support/GuiTestSupport.h"
 #include "support/LargePng.h"
 
@@ -326,6 +327,40 @@ TEST_F(CardEntryDialogTest, APictureAboveThePixelLimitIsNamedWithItsSizeAndNotDe
             "\" ist zu groß: 20000 × 20000 Pixel (höchstens 25 Millionen Pixel und 20000 "
             "Pixel je Seite).")});
     EXPECT_FALSE(dialog->picture(1)->display()->hasBitmap);
+}
+
+TEST_F(CardEntryDialogTest, ValuesOfMegabytesAreShownCutAndStoredWholeUnlessChanged) {
+    const std::string value(10u << 20, 'x');
+    Karte card;
+    card.name = value;
+    card.ueberschrift = value;
+    card.kartePlugin = value;
+    card.karteParam = value;
+    card.frage = {value, "f1"};
+    card.feld = {"b0", value};
+    open().fillFromCard(card);
+    processEvents();
+    const wxString cut = wxString(wxUniChar('x'), 1000) + wxUniChar(0x2026);
+    for (const wxString& shown :
+         {dialog->heading()->GetValue(), dialog->plugin()->GetValue(), dialog->param()->GetValue(),
+          dialog->nameField()->GetValue(), dialog->table()->GetCellValue(0, 0),
+          dialog->table()->GetCellValue(1, 1)})
+        EXPECT_TRUE(shown == cut) << shown.length() << " characters";
+
+    Karte stored = dialog->makeCard();
+    EXPECT_TRUE(stored.name == value && stored.ueberschrift == value &&
+                stored.kartePlugin == value && stored.karteParam == value);
+    EXPECT_TRUE(stored.frage[0] == value && stored.feld[1] == value);
+    EXPECT_EQ(stored.frage[1], "f1");
+    EXPECT_EQ(stored.feld[0], "b0");
+
+    // A changed field stores what it shows.
+    dialog->heading()->ChangeValue("neu");
+    dialog->table()->SetCellValue(0, 0, cut + "y");
+    stored = dialog->makeCard();
+    EXPECT_EQ(stored.ueberschrift, "neu");
+    EXPECT_EQ(stored.frage[0], gui::toCp1252(cut + "y"));
+    EXPECT_TRUE(stored.feld[1] == value);
 }
 
 TEST_F(CardEntryDialogTest, LatexSidesAreRenderedOffTheWindowThreadOverThePanelsPicture) {
