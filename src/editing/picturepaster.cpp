@@ -88,7 +88,7 @@ picturepaster::picturepaster(wxWindow* parent, wxWindowID id, const wxPoint& pos
 
 void picturepaster::chooseFile() {
     const wxString path = gui::prompter().fileSelector(u8("Wählen Sie eine Bilddatei:"), "", "",
-                                                       "*.*", wxFD_OPEN, this);
+                                                       gui::kAnyFile, wxFD_OPEN, this);
     if (!path.empty()) {
         wxImage image;
         wxString readError;

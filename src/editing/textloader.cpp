@@ -50,7 +50,7 @@ textloader::textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 void textloader::chooseFile() {
     const wxString path = gui::prompter().fileSelector(
-        wxString::FromUTF8("Wählen Sie eine Textdatei:"), "", "", "*.*", wxFD_OPEN, this);
+        wxString::FromUTF8("Wählen Sie eine Textdatei:"), "", "", gui::kAnyFile, wxFD_OPEN, this);
     if (!path.empty() && !loadFile(path))
         gui::prompter().error("Fehler beim Laden der Datei!");
 }
