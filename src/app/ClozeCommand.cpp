@@ -18,6 +18,7 @@ void lern_hauptfenster::onNewCloze(wxCommandEvent&) {
     editing::EingabeLueckentext dialog(this);
     if (dialog.ShowModal() == wxID_OK) {
         const std::string path = gapTextPath(nextCardNumber_);
+        makeFolderOf(path);
         if (dialog.textPanel()->saveText(gui::pathToWx(path))) {
             const std::string heading = gui::toCp1252(dialog.headingText()->GetValue());
             addCards(*this, clozeCards(path, heading, dialog.gaps(), nextCardNumber_));

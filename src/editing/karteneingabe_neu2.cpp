@@ -5,7 +5,7 @@
 #include "editing/CardEntryIds.h"
 #include "editing/CardPreview.h"
 #include "editing/PictureFiles.h"
-#include "editing/core/FormatTags.h"
+#include "editing/StorableFields.h"
 #include "editing/core/LatexRenderer.h"
 #include "editing/metafile/Metafile.h"
 #include "editing/picturepaster.h"
@@ -241,11 +241,7 @@ void karteneingabe_neu2::endWith(int code) {
 bool karteneingabe_neu2::confirmStorable() {
     if (table_->IsCellEditControlEnabled())
         table_->SaveEditControlValue();
-    struct Field {
-        wxString label;
-        wxString value;
-    };
-    std::vector<Field> values = {
+    std::vector<NamedField> values = {
         {u8("Überschrift"), heading_->GetValue()},
         {"Plugin", plugin_->GetValue()},
         {"Param", param_->GetValue()},
@@ -254,24 +250,13 @@ bool karteneingabe_neu2::confirmStorable() {
         for (int c = 0; c < 2; ++c)
             values.push_back({wxString::Format(u8("Tabelle, Zeile %d, Spalte %d"), r + 1, c + 1),
                               table_->GetCellValue(r, c)});
-
-    for (const Field& f : values) {
-        const std::string tag = formatTagIn(gui::toCp1252(f.value));
-        if (!tag.empty()) {
-            gui::prompter().message(
-                wxString::Format(u8("Das Feld „%s“ enthält „%s“. Die Kartei kann diesen Text "
-                                    "nicht speichern, weil er ein Kennzeichen ihres Dateiformats "
-                                    "ist. Bitte ändern Sie den Text."),
-                                 f.label, wxString::FromUTF8(tag)),
-                "Achtung!", this);
-            return false;
-        }
-    }
+    if (!confirmNoFormatTags(values, this))
+        return false;
 
     values.push_back({"", texts_[0]->text()});
     values.push_back({"", texts_[1]->text()});
     wxString unrepresentable;
-    for (const Field& f : values)
+    for (const NamedField& f : values)
         gui::toCp1252(f.value, &unrepresentable);
     wxString listed;
     for (wxUniChar c : unrepresentable) {

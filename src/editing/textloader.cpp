@@ -59,8 +59,11 @@ bool textloader::loadFile(const wxString& path) {
     std::string bytes;
     if (!readTextFile(gui::pathFromWx(path), bytes))
         return false;
+    // One line end in the control, as the card view shows the file: CR LF and
+    // a lone CR (older Mac files) become LF, so gaps count one per line end.
     wxString text = gui::decodeTextFile(bytes);
     text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
     textCtrl_->ChangeValue(text);
     return true;
 }
