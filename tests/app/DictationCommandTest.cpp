@@ -88,6 +88,16 @@ protected:
         return lastInput->deliveredFrames();
     }
     std::string inFolder(const std::string& relative) { return (folder_ / relative).string(); }
+    // A dictation of kText cancelled while its first sentence is recorded.
+    void cancelWhileRecordingTheFirstSentence() {
+        ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
+            w.page1()->inputText()->SetValue(kText);
+            next(w);
+            next(w);
+            record(w);
+            click(&w, wxID_CANCEL);
+        }));
+    }
 
     audio::MemoryWaveIn* lastInput = nullptr;
     std::uint64_t lastMax = 0;
@@ -294,13 +304,7 @@ TEST_F(DictationCommandTest, CancelRemovesTheEmptyRecordingFolder) {
     EXPECT_EQ(window().nextCardNumber(), 7);
 
     // Cancelled while recording: the recording is kept, and so is its folder.
-    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
-        w.page1()->inputText()->SetValue(kText);
-        next(w);
-        next(w);
-        record(w);
-        click(&w, wxID_CANCEL);
-    }));
+    cancelWhileRecordingTheFirstSentence();
     EXPECT_TRUE(fs::exists(folder_ / "klaenge" / "diktat7" / "sound0.mp3"));
     EXPECT_TRUE(window().kartei().cards().empty());
     EXPECT_FALSE(fs::exists(folder_ / "texte" / "7text1.txt"));
@@ -308,13 +312,7 @@ TEST_F(DictationCommandTest, CancelRemovesTheEmptyRecordingFolder) {
 
 TEST_F(DictationCommandTest, ARecordingLeftByACancelledDictationIsNoRecordingOfTheNext) {
     openCardFile(7);
-    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
-        w.page1()->inputText()->SetValue(kText);
-        next(w);
-        next(w);
-        record(w);
-        click(&w, wxID_CANCEL);
-    }));
+    cancelWhileRecordingTheFirstSentence();
     ASSERT_TRUE(fs::exists(folder_ / "klaenge" / "diktat7" / "sound0.mp3"));
 
     // The same folder again: the first sentence is skipped, the second recorded.
