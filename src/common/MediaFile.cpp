@@ -22,24 +22,24 @@ std::string notRegularMessage(const std::string& path, mode_t mode) {
                        : S_ISCHR(mode) || S_ISBLK(mode) ? "ein Gerät"
                        : S_ISSOCK(mode)                 ? "ein Socket"
                                                         : "keine gewöhnliche Datei";
-    return quoted(path) + " ist " + what + " und keine Datei, die gelesen werden kann.";
+    return quotedPath(path) + " ist " + what + " und keine Datei, die gelesen werden kann.";
 }
 
 std::string openErrorMessage(const std::string& path, int error) {
     if (error == ENOENT || error == ENOTDIR)
-        return "Die Datei " + quoted(path) + " gibt es nicht.";
+        return "Die Datei " + quotedPath(path) + " gibt es nicht.";
     if (error == EACCES || error == EPERM)
-        return "Die Datei " + quoted(path) + " darf nicht gelesen werden (keine Leserechte).";
-    return "Die Datei " + quoted(path) + " kann nicht geöffnet werden.";
+        return "Die Datei " + quotedPath(path) + " darf nicht gelesen werden (keine Leserechte).";
+    return "Die Datei " + quotedPath(path) + " kann nicht geöffnet werden.";
 }
 
 std::string tooLargeMessage(const std::string& path, std::uint64_t limit) {
-    return "Die Datei " + quoted(path) + " ist zu groß (höchstens " + megabytes(limit) + ").";
+    return "Die Datei " + quotedPath(path) + " ist zu groß (höchstens " + megabytes(limit) + ").";
 }
 
 } // namespace
 
-std::string quoted(const std::string& path) {
+std::string quotedPath(const std::string& path) {
     // A card file may name a path of megabytes; a message shows its start.
     constexpr std::size_t kShown = 1000;
     if (path.size() <= kShown)
@@ -174,7 +174,7 @@ bool MediaFile::readAll(std::string& out) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error_ = "Die Datei " + quoted(path_) + " kann nicht gelesen werden.";
+            error_ = "Die Datei " + quotedPath(path_) + " kann nicht gelesen werden.";
             return false;
         }
         if (n == 0)
@@ -200,7 +200,7 @@ bool MediaFile::readStart(std::string& out, std::size_t n) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            error_ = "Die Datei " + quoted(path_) + " kann nicht gelesen werden.";
+            error_ = "Die Datei " + quotedPath(path_) + " kann nicht gelesen werden.";
             return false;
         }
         if (got == 0)

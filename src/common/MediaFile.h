@@ -29,7 +29,7 @@ namespace vokabrix {
 enum class FileKind { CardFile, Picture, Metafile, Text, Sound };
 
 // A path in double quotes for a message; a very long one is cut ("…").
-std::string quoted(const std::string& path);
+std::string quotedPath(const std::string& path);
 
 // The largest file of a kind that is read, in bytes.
 std::uint64_t sizeLimit(FileKind kind);

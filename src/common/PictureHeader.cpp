@@ -197,7 +197,7 @@ std::optional<PictureHeader> xpm(std::string_view bytes) {
 
 std::string subject(const std::string& name) {
     return name.empty() ? std::string("Das Bild aus der Zwischenablage")
-                        : "Das Bild " + quoted(name);
+                        : "Das Bild " + quotedPath(name);
 }
 
 } // namespace
@@ -223,7 +223,7 @@ std::optional<PictureHeader> checkPicture(std::string_view bytes, const std::str
     if (!header) {
         if (error)
             *error = name.empty() ? "Das Bild aus der Zwischenablage ist kein lesbares Bild."
-                                  : "Die Datei " + quoted(name) + " ist kein lesbares Bild.";
+                                  : "Die Datei " + quotedPath(name) + " ist kein lesbares Bild.";
         return std::nullopt;
     }
     if (withinPictureLimits(*header))
