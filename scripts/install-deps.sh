@@ -8,6 +8,7 @@ PACKAGES=(
   libwxgtk3.2-dev
   librtaudio-dev libmpg123-dev libmp3lame-dev libzip-dev
   libemf2svg-dev librsvg2-dev
+  libpng-dev  # tests write pictures of any size row by row
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick

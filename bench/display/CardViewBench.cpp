@@ -1,14 +1,18 @@
 // Speed of the card view: showing a side with a 4000 x 3000 picture and a
 // 50 KB text, and repainting the picture control (which must reuse its scaled
-// picture while the zoom stays). Run under xvfb-run.
+// picture while the zoom stays); a card whose heading and table lines are ten
+// megabytes each beside one with short ones; a picture of 20000 x 20000
+// pixels refused beside the 4000 x 3000 one decoded. Run under xvfb-run.
 
 #include "display/CardSound.h"
 #include "display/karteanschauen_neu.h"
+#include "editing/PictureFiles.h"
 #include "editing/imagezoomer.h"
 #include "editing/metafile/Metafile.h"
 #include "editing/wxImageDisplay.h"
 
 #include "GuiBenchMain.h"
+#include "support/LargePng.h"
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -139,6 +143,40 @@ void BM_DecodePicture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond);
+
+// A card whose heading and two table lines are ten megabytes each (or, as its
+// peer, forty characters): the view shows a bounded part of each.
+void BM_ShowCardWithLongValues(benchmark::State& state) {
+    Setup& s = setup();
+    auto* view = new display::karteanschauen_neu(s.frame, wxID_ANY);
+    const std::string value(std::size_t(state.range(0)), 'x');
+    Karte card;
+    card.ueberschrift = value;
+    card.frage = {value, "kurz"};
+    card.feld = {"b", value};
+    for (auto _ : state)
+        view->showCard(card, 1, wxString::FromUTF8(s.folder));
+    view->Destroy();
+    Setup::settle();
+}
+BENCHMARK(BM_ShowCardWithLongValues)->Arg(40)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// A picture of 20000 x 20000 pixels (a few dozen kilobytes of PNG) is refused
+// from its header; beside BM_DecodePicture, which decodes 4000 x 3000.
+void BM_RefuseHugePicture(benchmark::State& state) {
+    Setup& s = setup();
+    const std::string path = s.folder + "/bitmaps/gross.png";
+    if (!std::filesystem::exists(path) && !test::writeLargePng(path, 20000, 20000)) {
+        state.SkipWithError("the picture could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        wxImage image;
+        wxString error;
+        benchmark::DoNotOptimize(editing::loadPicture(wxString::FromUTF8(path), image, &error));
+    }
+}
+BENCHMARK(BM_RefuseHugePicture)->Unit(benchmark::kMillisecond);
 
 // The 4000 x 3000 picture repainted without a change: no scaling at zoom 1.0,
 // and at 0.5 the scaled picture of the first paint is reused.

@@ -76,7 +76,7 @@ void fitCardGrid(wxGrid& grid, const Kartei& kartei) {
         int width = dc.GetTextExtent(grid.GetColLabelValue(col)).GetWidth() + kCellPadding;
         dc.SetFont(grid.GetDefaultCellFont());
         for (std::size_t pos : longestTexts(kartei, col, kMeasured, firstVisible, visibleRows)) {
-            const wxString text = gui::fromCp1252(textOf(kartei.cards()[pos], col));
+            const wxString text = gui::shownFromCp1252(textOf(kartei.cards()[pos], col));
             width = std::max(width, dc.GetTextExtent(text).GetWidth() + kCellPadding);
         }
         dc.SetFont(grid.GetLabelFont());

@@ -11,7 +11,7 @@ wxString CardGridTable::GetValue(int row, int col) {
     const Karte* card = kartei_.cardAt(row);
     if (!card)
         return {};
-    return gui::fromCp1252(col == 0 ? card->name : card->ueberschrift);
+    return gui::shownFromCp1252(col == 0 ? card->name : card->ueberschrift);
 }
 
 bool CardGridTable::IsEmptyCell(int row, int col) {

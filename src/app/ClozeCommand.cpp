@@ -20,6 +20,7 @@ void lern_hauptfenster::onNewCloze(wxCommandEvent&) {
     if (dialog.ShowModal() == wxID_OK) {
         nextCardNumber_ = nextFreeCardNumber(kartei_, nextCardNumber_);
         const std::string path = gapTextPath(nextCardNumber_);
+        makeFolderOf(path);
         if (dialog.textPanel()->saveText(gui::pathToWx(path))) {
             const std::string heading = gui::toCp1252(dialog.headingText()->GetValue());
             addCards(*this, clozeCards(path, heading, dialog.gaps(), nextCardNumber_));

@@ -18,14 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Recordings that were made; a sentence skipped or left out keeps an empty entry.
-std::vector<std::string> recordedFiles(const std::vector<std::string>& soundFiles) {
-    std::vector<std::string> out;
-    for (const std::string& file : soundFiles) {
-        std::error_code ec;
-        out.push_back(fs::is_regular_file(file, ec) ? file : std::string());
-    }
-    return out;
+// The folders of path that do not exist yet, innermost first.
+std::vector<fs::path> missingFolders(const fs::path& path) {
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path p = path; !p.empty() && !fs::exists(p, ec); p = p.parent_path())
+        missing.push_back(p);
+    return missing;
 }
 
 } // namespace
@@ -37,8 +36,10 @@ void lern_hauptfenster::onDictation(wxCommandEvent&) {
 
     nextCardNumber_ = nextFreeCardNumber(kartei_, nextCardNumber_);
     const std::string folder = dictationFolder(std::to_string(nextCardNumber_));
+    // A card file folder may lack "klaenge" as well.
+    const std::vector<fs::path> made = missingFolders(folder);
     std::error_code ec;
-    const bool madeFolder = fs::create_directory(folder, ec);
+    fs::create_directories(folder, ec);
     if (ec) {
         gui::prompter().error("Der Ordner " + gui::pathToWx(folder) +
                               " konnte nicht angelegt werden.");
@@ -50,17 +51,20 @@ void lern_hauptfenster::onDictation(wxCommandEvent&) {
     if (wizard->run()) {
         const std::string path = gapTextPath(nextCardNumber_);
         const wxString text = wizard->page2()->boundaryText()->GetValue();
+        makeFolderOf(path);
         if (writeCardText(path, gui::toCp1252(text))) {
             const dictation::DiktatWizardPage3& page3 = *wizard->page3();
             addCards(*this, dictationCards(path, dictation::sentenceGaps(page3.boundaries()),
-                                           recordedFiles(page3.soundFiles()), nextCardNumber_));
+                                           page3.recordedFiles(), nextCardNumber_));
             cardsChanged();
         } else {
             reportTextNotSaved(path);
         }
-    } else if (madeFolder && fs::is_empty(folder, ec)) {
-        // Nothing was recorded: no empty folder is left behind.
-        fs::remove(folder, ec);
+    } else {
+        // Nothing was recorded: no empty folder made here is left behind.
+        for (const fs::path& folderMade : made)
+            if (fs::is_empty(folderMade, ec))
+                fs::remove(folderMade, ec);
     }
     refreshGrid();
     wizard->Destroy();

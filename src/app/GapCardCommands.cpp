@@ -4,12 +4,20 @@
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
 
+#include <filesystem>
+
 namespace vokabrix::app {
 
 bool ensureCardFile(lern_hauptfenster& window) {
     if (window.currentPath().empty())
         window.newCardFile();
     return window.loaded();
+}
+
+void makeFolderOf(const std::string& path) {
+    // A failure shows when the file is written.
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
 }
 
 void reportTextNotSaved(const std::string& path) {

@@ -15,6 +15,10 @@ class lern_hauptfenster;
 // Runs "Neu" when the window has no card file name; true when a card file is open.
 bool ensureCardFile(lern_hauptfenster& window);
 
+// Makes the folders of path (relative to the card file folder, e.g.
+// "texte/5text1.txt") that are missing; a card file folder may lack them.
+void makeFolderOf(const std::string& path);
+
 // Logs "Fehler beim Speichern von " + path.
 void reportTextNotSaved(const std::string& path);
 

@@ -17,7 +17,7 @@ bool WindowLearningHost::allowPlugin(const std::string& plugin) {
     if (const auto answer = permissions_.answerFor(plugin))
         return *answer;
     wxString question = wxString::FromUTF8(texts::kAllowPlugin);
-    question.Replace("%s", gui::fromCp1252(plugin));
+    question.Replace("%s", gui::shownFromCp1252(plugin));
     const bool allowed = gui::prompter().question(question, "Frage:", wxYES_NO, parent_) == wxYES;
     permissions_.remember(plugin, allowed);
     return allowed;

@@ -317,7 +317,7 @@ void lern_hauptfenster::onMerge(wxCommandEvent&) {
         return;
     }
     const wxString path = ask().fileSelector(texts::kMergePrompt, wxEmptyString, wxEmptyString,
-                                             "*.*", wxFD_OPEN, nullptr);
+                                             gui::kAnyFile, wxFD_OPEN, nullptr);
     if (!path.empty())
         mergeCardFile(path);
     else

@@ -92,6 +92,8 @@ void MP3Recorder::finishEncoding() {
         job->worker.join();
     if (job->ok) {
         std::remove(job->raw.c_str());
+        if (written_)
+            written_(job->target);
         return;
     }
     // The raw file stays, so the recording is not lost.

@@ -9,6 +9,7 @@
 #include <wx/panel.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -39,6 +40,11 @@ public:
     // take no input.
     void waitForEncoding();
 
+    // Called with the path of each MP3 file a recording was encoded into.
+    void onWritten(std::function<void(const std::string& path)> written) {
+        written_ = std::move(written);
+    }
+
     void onStart(wxCommandEvent& event);
     void onStop(wxCommandEvent& event);
 
@@ -58,6 +64,7 @@ private:
     std::unique_ptr<Encoding> encoding_;
     wxString file_;
     wxString recordingTarget_;
+    std::function<void(const std::string&)> written_;
     bool waiting_ = false;
     bool destroying_ = false;
 };

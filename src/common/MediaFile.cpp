@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::uint64_t kMiB = 1u << 20;
 
-std::string quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
-
 std::string megabytes(std::uint64_t bytes) {
     return std::to_string((bytes + kMiB - 1) / kMiB) + " MB";
 }
@@ -26,22 +22,33 @@ std::string notRegularMessage(const std::string& path, mode_t mode) {
                        : S_ISCHR(mode) || S_ISBLK(mode) ? "ein Gerät"
                        : S_ISSOCK(mode)                 ? "ein Socket"
                                                         : "keine gewöhnliche Datei";
-    return quoted(path) + " ist " + what + " und keine Datei, die gelesen werden kann.";
+    return quotedPath(path) + " ist " + what + " und keine Datei, die gelesen werden kann.";
 }
 
 std::string openErrorMessage(const std::string& path, int error) {
     if (error == ENOENT || error == ENOTDIR)
-        return "Die Datei " + quoted(path) + " gibt es nicht.";
+        return "Die Datei " + quotedPath(path) + " gibt es nicht.";
     if (error == EACCES || error == EPERM)
-        return "Die Datei " + quoted(path) + " darf nicht gelesen werden (keine Leserechte).";
-    return "Die Datei " + quoted(path) + " kann nicht geöffnet werden.";
+        return "Die Datei " + quotedPath(path) + " darf nicht gelesen werden (keine Leserechte).";
+    return "Die Datei " + quotedPath(path) + " kann nicht geöffnet werden.";
 }
 
 std::string tooLargeMessage(const std::string& path, std::uint64_t limit) {
-    return "Die Datei " + quoted(path) + " ist zu groß (höchstens " + megabytes(limit) + ").";
+    return "Die Datei " + quotedPath(path) + " ist zu groß (höchstens " + megabytes(limit) + ").";
 }
 
 } // namespace
+
+std::string quotedPath(const std::string& path) {
+    // A card file may name a path of megabytes; a message shows its start.
+    constexpr std::size_t kShown = 1000;
+    if (path.size() <= kShown)
+        return "\"" + path + "\"";
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(path[cut]) & 0xC0) == 0x80)
+        --cut; // not inside a UTF-8 character
+    return "\"" + path.substr(0, cut) + "…\"";
+}
 
 std::uint64_t sizeLimit(FileKind kind) {
     switch (kind) {
@@ -152,7 +159,7 @@ bool MediaFile::readAll(std::string& out) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error_ = "Die Datei " + quoted(path_) + " kann nicht gelesen werden.";
+            error_ = "Die Datei " + quotedPath(path_) + " kann nicht gelesen werden.";
             return false;
         }
         if (n == 0)
@@ -168,6 +175,28 @@ bool MediaFile::readAll(std::string& out) {
     return true;
 }
 
+bool MediaFile::readStart(std::string& out, std::size_t n) {
+    if (fd_ < 0)
+        return false;
+    std::string data(static_cast<std::size_t>(std::min<std::uint64_t>(n, limit_)), '\0');
+    std::size_t used = 0;
+    while (used < data.size()) {
+        const ssize_t got = ::pread(fd_, data.data() + used, data.size() - used, off_t(used));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error_ = "Die Datei " + quotedPath(path_) + " kann nicht gelesen werden.";
+            return false;
+        }
+        if (got == 0)
+            break;
+        used += static_cast<std::size_t>(got);
+    }
+    data.resize(used);
+    out.swap(data);
+    return true;
+}
+
 bool readMediaFile(const std::string& path, FileKind kind, std::string& out, std::string* error) {
     MediaFile file = MediaFile::open(path, kind);
     if (file && file.readAll(out))
@@ -175,6 +204,17 @@ bool readMediaFile(const std::string& path, FileKind kind, std::string& out, std
     if (error)
         *error = file.error();
     return false;
+}
+
+std::optional<PictureHeader> readPictureFile(const std::string& path, std::string& out,
+                                             std::string* error) {
+    std::string bytes;
+    if (!readMediaFile(path, FileKind::Picture, bytes, error))
+        return std::nullopt;
+    auto header = checkPicture(bytes, path, error);
+    if (header)
+        out.swap(bytes);
+    return header;
 }
 
 } // namespace vokabrix

@@ -21,12 +21,17 @@
 // fstat), and each kind has a size limit, so no input hangs the program or fills
 // its memory. Messages are UTF-8.
 
+#include "common/PictureHeader.h"
+
 #include <cstdint>
 #include <string>
 
 namespace vokabrix {
 
 enum class FileKind { CardFile, Picture, Metafile, Text, Sound };
+
+// A path in double quotes for a message; a very long one is cut ("…").
+std::string quotedPath(const std::string& path);
 
 // The largest file of a kind that is read, in bytes.
 std::uint64_t sizeLimit(FileKind kind);
@@ -53,6 +58,9 @@ public:
     // Reads the whole file from the start. False (with error() set) on a read
     // error or when the file grew past its limit meanwhile.
     bool readAll(std::string& out);
+    // Reads at most the first n bytes (fewer when the file is shorter). False
+    // (with error() set) on a read error.
+    bool readStart(std::string& out, std::size_t n);
     // Hands the descriptor over; the caller closes it.
     int release();
 
@@ -68,5 +76,11 @@ private:
 // was and, when error is given, it receives the German message.
 bool readMediaFile(const std::string& path, FileKind kind, std::string& out,
                    std::string* error = nullptr);
+
+// Reads a picture through the gate and checks its header before anything
+// decodes it (common/PictureHeader.h): a file of no readable format, or one
+// above the pixel limits, is refused with the German message naming its size.
+std::optional<PictureHeader> readPictureFile(const std::string& path, std::string& out,
+                                             std::string* error = nullptr);
 
 } // namespace vokabrix

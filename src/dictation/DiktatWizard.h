@@ -8,6 +8,7 @@
 
 #include <wx/wizard.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,10 @@ public:
     const std::string& soundFolder() const { return soundFolder_; }
     const Boundaries& boundaries() const { return boundaries_; }
     const std::vector<std::string>& soundFiles() const { return soundFiles_; }
+    // soundFiles with an empty entry for each sentence that was not recorded
+    // while the wizard ran: a file left in the folder by an earlier, cancelled
+    // dictation is no recording of this one.
+    std::vector<std::string> recordedFiles() const;
     std::size_t sentenceIndex() const { return sentenceIndex_; }
     wxTextCtrl* sentenceText() const { return sentenceText_; }
     audio::MP3Recorder* recorder() const { return recorder_; }
@@ -85,6 +90,7 @@ private:
     std::size_t sentenceIndex_ = 0;
     std::string soundFolder_;
     std::vector<std::string> soundFiles_;
+    std::set<std::string> recorded_; // files the recorder wrote while the wizard ran
 };
 
 class DiktatWizard : public wxWizard {

@@ -39,6 +39,14 @@ DiktatWizardPage3::DiktatWizardPage3(wxWizard* parent) : wxWizardPageSimple(pare
     SetSizerAndFit(top);
 
     next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { nextSentence(); });
+    recorder_->onWritten([this](const std::string& path) { recorded_.insert(path); });
+}
+
+std::vector<std::string> DiktatWizardPage3::recordedFiles() const {
+    std::vector<std::string> out;
+    for (const std::string& file : soundFiles_)
+        out.push_back(recorded_.count(file) ? file : std::string());
+    return out;
 }
 
 void DiktatWizardPage3::start(const wxString& text, const Boundaries& boundaries) {

@@ -14,7 +14,7 @@ SeitenLayout CardViewPreview::show(wxWindow* parent, const Karte& card, int side
     dialog->SetMinSize(wxSize(10, 10));
     dialog->panel()->showCard(card, side, folder);
     const SeitenLayout& layout = side == 0 ? card.layoutVorne : card.layoutHinten;
-    dialog->SetSize(layout.weite + 18, layout.hoehe + 70);
+    dialog->SetSize(windowExtent(layout.weite) + 18, windowExtent(layout.hoehe) + 70);
     dialog->ShowModal();
     const SeitenLayout result = dialog->panel()->currentLayout();
     dialog->Destroy();

@@ -1,5 +1,6 @@
 #include "display/MissingMedia.h"
 
+#include "gui/Encoding.h"
 #include "gui/Prompter.h"
 
 #include <wx/dcmemory.h>
@@ -17,12 +18,13 @@ void reportMissing(const wxString& path, const wxString& message) {
     if (!reported.insert(file.GetFullPath()).second)
         return;
     gui::prompter().error(
-        message.empty() ? wxString::Format(wxString::FromUTF8("Die Datei \"%s\" fehlt."), path)
-                        : message);
+        message.empty()
+            ? wxString::Format(wxString::FromUTF8("Die Datei \"%s\" fehlt."), gui::shown(path))
+            : message);
 }
 
 wxString missingText(const wxString& path) {
-    return "Datei fehlt:\n" + path;
+    return "Datei fehlt:\n" + gui::shown(path);
 }
 
 wxBitmap missingPlaceholder(const wxString& path) {
@@ -42,11 +44,14 @@ wxBitmap missingPlaceholder(const wxString& path) {
     const int lineHeight = dc.GetCharHeight();
     dc.DrawText("Datei fehlt:", kMargin, y);
     y += lineHeight + 2;
-    wxString rest = path;
+    wxString rest = gui::shown(path);
     while (!rest.empty() && y + lineHeight <= kHeight - kMargin) {
-        std::size_t n = rest.length();
-        while (n > 1 && dc.GetTextExtent(rest.Left(n)).x > kWidth - 2 * kMargin)
-            --n;
+        // One measurement a line: the widths of all its beginnings at once.
+        wxArrayInt widths;
+        dc.GetPartialTextExtents(rest, widths);
+        std::size_t n = 1;
+        while (n < widths.size() && widths[n] <= kWidth - 2 * kMargin)
+            ++n;
         dc.DrawText(rest.Left(n), kMargin, y);
         rest = rest.Mid(n);
         y += lineHeight;

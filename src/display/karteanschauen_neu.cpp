@@ -125,7 +125,7 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
         innerSplitter_->SplitHorizontally(pictureView_, textView_, 0);
 
     if (!card.ueberschrift.empty()) {
-        heading_->SetLabel(gui::fromCp1252(card.ueberschrift));
+        heading_->SetLabel(gui::shownFromCp1252(card.ueberschrift));
         heading_->Show();
         // A new window measures its label before its font takes effect; measure
         // again once it has been drawn, within the layout's rectangle.
@@ -263,14 +263,14 @@ void karteanschauen_neu::fillTable(const Karte& card, int side) {
     bool anyContent = false;
     for (std::size_t i = 0; i < card.frage.size(); ++i) {
         const std::string& prompt = card.frage[i];
-        const std::string answer = i < card.feld.size() ? card.feld[i] : std::string();
+        const std::string_view answer = i < card.feld.size() ? card.feld[i] : std::string_view();
         if (!prompt.empty() || !answer.empty()) {
             anyContent = true;
             // What would fall below the fifth row is not shown.
             if (r < table_->GetNumberRows()) {
-                table_->SetCellValue(r, 0, gui::fromCp1252(prompt));
+                table_->SetCellValue(r, 0, gui::shownFromCp1252(prompt));
                 if (side == 1)
-                    table_->SetCellValue(r, 1, gui::fromCp1252(answer));
+                    table_->SetCellValue(r, 1, gui::shownFromCp1252(answer));
             }
             ++r;
         } else if (r < table_->GetNumberRows()) {

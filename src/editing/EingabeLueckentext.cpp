@@ -1,5 +1,6 @@
 #include "editing/EingabeLueckentext.h"
 
+#include "editing/StorableFields.h"
 #include "editing/textloader.h"
 #include "gui/StorableText.h"
 #include "model/GapCards.h"
@@ -78,8 +79,11 @@ void EingabeLueckentext::onUpdateAdd(wxUpdateUIEvent& event) {
 }
 
 void EingabeLueckentext::onOk(wxCommandEvent& event) {
-    // The user hears of characters the text file cannot hold before anything is stored.
-    if (gui::confirmStorable(headingText_->GetValue() + textPanel_->textCtrl()->GetValue(), this))
+    // The heading goes into the card file as the card entry's does; and the
+    // user hears of characters the text file cannot hold before anything is stored.
+    if (confirmNoFormatTags({{wxString::FromUTF8("Überschrift"), headingText_->GetValue()}},
+                            this) &&
+        gui::confirmStorable(headingText_->GetValue() + textPanel_->textCtrl()->GetValue(), this))
         event.Skip();
 }
 

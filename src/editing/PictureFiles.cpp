@@ -10,24 +10,63 @@
 
 namespace vokabrix::editing {
 
-bool loadPicture(const wxString& path, wxImage& image, wxString* readError) {
+namespace {
+
+wxBitmapType handlerFor(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png:
+        return wxBITMAP_TYPE_PNG;
+    case PictureFormat::Jpeg:
+        return wxBITMAP_TYPE_JPEG;
+    case PictureFormat::Gif:
+        return wxBITMAP_TYPE_GIF;
+    case PictureFormat::Bmp:
+        return wxBITMAP_TYPE_BMP;
+    case PictureFormat::Xpm:
+        return wxBITMAP_TYPE_XPM;
+    }
+    return wxBITMAP_TYPE_INVALID;
+}
+
+// Only the handler of the format whose size was checked decodes the bytes.
+bool decodeChecked(std::string_view bytes, PictureFormat format, wxImage& image) {
     wxLogNull quiet;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxImage loaded;
+    if (!loaded.LoadFile(stream, handlerFor(format)) || !loaded.IsOk())
+        return false;
+    image = loaded;
+    return true;
+}
+
+} // namespace
+
+bool loadPicture(const wxString& path, wxImage& image, wxString* readError) {
     if (path.empty())
         return false;
-    // Read through the file gate, then decoded from memory: a FIFO or device
-    // never reaches the image handlers.
+    // Read through the file gate and checked from the header, then decoded
+    // from memory: a FIFO, a device or a picture of a billion pixels never
+    // reaches the image handlers.
     std::string bytes, error;
-    if (!readMediaFile(gui::pathFromWx(path), FileKind::Picture, bytes, &error)) {
+    const auto header = readPictureFile(gui::pathFromWx(path), bytes, &error);
+    if (!header) {
         if (readError)
             *readError = wxString::FromUTF8(error);
         return false;
     }
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxImage loaded;
-    if (!loaded.LoadFile(stream, wxBITMAP_TYPE_ANY) || !loaded.IsOk())
+    return decodeChecked(bytes, header->format, image);
+}
+
+bool decodePicture(std::string_view bytes, const std::string& name, wxImage& image,
+                   wxString* readError) {
+    std::string error;
+    const auto header = checkPicture(bytes, name, &error);
+    if (!header) {
+        if (readError)
+            *readError = wxString::FromUTF8(error);
         return false;
-    image = loaded;
-    return true;
+    }
+    return decodeChecked(bytes, header->format, image);
 }
 
 bool savePng(const wxImage& image, const wxString& path) {

@@ -6,12 +6,21 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <string>
+#include <string_view>
+
 namespace vokabrix::editing {
 
 // Any format the registered image handlers read. False when it does not load;
 // when the file itself cannot be read (missing, no regular file, too large; see
-// common/MediaFile.h) readError, if given, receives the reason.
+// common/MediaFile.h) or its header names no picture within the pixel limits
+// (common/PictureHeader.h), readError, if given, receives the reason.
 bool loadPicture(const wxString& path, wxImage& image, wxString* readError = nullptr);
+
+// The same for the bytes of a picture from elsewhere (the clipboard); name as
+// for checkPicture.
+bool decodePicture(std::string_view bytes, const std::string& name, wxImage& image,
+                   wxString* readError = nullptr);
 
 // Saves as PNG; the file at path is replaced only once the whole picture is written.
 bool savePng(const wxImage& image, const wxString& path);

@@ -6,7 +6,7 @@
 #include "editing/CardEntryIds.h"
 #include "editing/CardPreview.h"
 #include "editing/PictureFiles.h"
-#include "editing/core/FormatTags.h"
+#include "editing/StorableFields.h"
 #include "editing/core/LatexRenderer.h"
 #include "editing/metafile/Metafile.h"
 #include "editing/picturepaster.h"
@@ -24,6 +24,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <climits>
+
 namespace vokabrix::editing {
 namespace {
 
@@ -39,8 +41,11 @@ wxStaticLine* line(wxWindow* parent, long style = wxLI_HORIZONTAL) {
     return new wxStaticLine(parent, wxID_STATIC, wxDefaultPosition, wxDefaultSize, style);
 }
 
-// Card names become part of file names: no separators in them.
-std::string pathSafeName(std::string name) {
+// Card names become part of file names: no separators in them. A name longer
+// than any file name can be (a card file may hold one of megabytes) is cut to
+// that length: its files could not be written under the whole name anyway.
+std::string pathSafeName(std::string_view whole) {
+    std::string name(whole.substr(0, NAME_MAX));
     for (char& c : name)
         if (c == '/' || c == '\\')
             c = '_';
@@ -249,11 +254,7 @@ void karteneingabe_neu2::endWith(int code) {
 bool karteneingabe_neu2::confirmStorable() {
     if (table_->IsCellEditControlEnabled())
         table_->SaveEditControlValue();
-    struct Field {
-        wxString label;
-        wxString value;
-    };
-    std::vector<Field> values = {
+    std::vector<NamedField> values = {
         {u8("Überschrift"), heading_->GetValue()},
         {"Plugin", plugin_->GetValue()},
         {"Param", param_->GetValue()},
@@ -262,24 +263,13 @@ bool karteneingabe_neu2::confirmStorable() {
         for (int c = 0; c < 2; ++c)
             values.push_back({wxString::Format(u8("Tabelle, Zeile %d, Spalte %d"), r + 1, c + 1),
                               table_->GetCellValue(r, c)});
-
-    for (const Field& f : values) {
-        const std::string tag = formatTagIn(gui::toCp1252(f.value));
-        if (!tag.empty()) {
-            gui::prompter().message(
-                wxString::Format(u8("Das Feld „%s“ enthält „%s“. Die Kartei kann diesen Text "
-                                    "nicht speichern, weil er ein Kennzeichen ihres Dateiformats "
-                                    "ist. Bitte ändern Sie den Text."),
-                                 f.label, wxString::FromUTF8(tag)),
-                "Achtung!", this);
-            return false;
-        }
-    }
+    if (!confirmNoFormatTags(values, this))
+        return false;
 
     values.push_back({"", texts_[0]->text()});
     values.push_back({"", texts_[1]->text()});
     wxString unrepresentable;
-    for (const Field& f : values)
+    for (const NamedField& f : values)
         gui::toCp1252(f.value, &unrepresentable);
     wxString listed;
     for (wxUniChar c : unrepresentable) {
@@ -378,10 +368,15 @@ void karteneingabe_neu2::saveTexts(const std::string (&target)[2], std::string* 
 Karte karteneingabe_neu2::makeCard() {
     if (table_->IsCellEditControlEnabled())
         table_->SaveEditControlValue();
-    Karte card;
-    card.name = gui::toCp1252(name_->GetValue());
-    const std::string n = pathSafeName(card.name);
+    // Values cut for showing are stored whole unless the user changed them.
     const Karte& e = editedCard_;
+    auto lineOf = [](const std::vector<std::string>& lines, int row) {
+        return std::size_t(row) < lines.size() ? std::string_view(lines[std::size_t(row)])
+                                               : std::string_view();
+    };
+    Karte card;
+    card.name = gui::storedFromShown(name_->GetValue(), e.name);
+    const std::string n = pathSafeName(card.name);
     const std::string bild[2] = {target(e.bildVorne, mediaPath(n, Medium::Picture, Side::Front)),
                                  target(e.bildHinten, mediaPath(n, Medium::Picture, Side::Back))};
     const std::string meta[2] = {target(e.metaVorne, mediaPath(n, Medium::Metafile, Side::Front)),
@@ -419,24 +414,24 @@ Karte karteneingabe_neu2::makeCard() {
     if (card.latexHinten)
         renderLatex(1, bild[1], card.bildHinten);
 
-    card.ueberschrift = gui::toCp1252(heading_->GetValue());
+    card.ueberschrift = gui::storedFromShown(heading_->GetValue(), e.ueberschrift);
     for (int r = 0; r < kTableRows; ++r) {
-        card.feld.push_back(gui::toCp1252(table_->GetCellValue(r, 1)));
-        card.frage.push_back(gui::toCp1252(table_->GetCellValue(r, 0)));
+        card.feld.push_back(gui::storedFromShown(table_->GetCellValue(r, 1), lineOf(e.feld, r)));
+        card.frage.push_back(gui::storedFromShown(table_->GetCellValue(r, 0), lineOf(e.frage, r)));
     }
     card.layoutVorne = frontLayout_;
     card.layoutHinten = backLayout_;
-    card.kartePlugin = gui::toCp1252(plugin_->GetValue());
-    card.karteParam = gui::toCp1252(param_->GetValue());
+    card.kartePlugin = gui::storedFromShown(plugin_->GetValue(), e.kartePlugin);
+    card.karteParam = gui::storedFromShown(param_->GetValue(), e.karteParam);
     return card;
 }
 
 void karteneingabe_neu2::fillFromCard(const Karte& card) {
     editedCard_ = card;
     clearForNextCard();
-    heading_->ChangeValue(gui::fromCp1252(card.ueberschrift));
-    plugin_->ChangeValue(gui::fromCp1252(card.kartePlugin));
-    param_->ChangeValue(gui::fromCp1252(card.karteParam));
+    heading_->ChangeValue(gui::shownFromCp1252(card.ueberschrift));
+    plugin_->ChangeValue(gui::shownFromCp1252(card.kartePlugin));
+    param_->ChangeValue(gui::shownFromCp1252(card.karteParam));
     quick_->SetValue(card.schnell);
     texts_[0]->setLatex(card.latex);
     texts_[1]->setLatex(card.latexHinten);
@@ -449,8 +444,9 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
             gui::prompter().error(wxString::FromUTF8(media.refusal));
         return media.path;
     };
-    auto failed = [](const std::string& stored) {
-        gui::prompter().error("Fehler beim Laden von " + gui::fromCp1252(stored));
+    auto failed = [](const std::string& stored, const wxString& reason = wxString()) {
+        gui::prompter().error("Fehler beim Laden von " + gui::shownFromCp1252(stored) +
+                              (reason.empty() ? wxString() : "\n" + reason));
     };
     const std::string* bild[2] = {&card.bildVorne, &card.bildHinten};
     const std::string* meta[2] = {&card.metaVorne, &card.metaHinten};
@@ -463,10 +459,11 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
         wxImage image;
         if (path.empty())
             continue;
-        if (loadPicture(gui::pathToWx(path), image))
+        wxString reason;
+        if (loadPicture(gui::pathToWx(path), image, &reason))
             pictures_[s]->display()->setBitmap(wxBitmap(image));
         else
-            failed(*bild[s]);
+            failed(*bild[s], reason);
     }
     for (int s = 0; s < 2; ++s) {
         if (meta[s]->empty())
@@ -500,15 +497,15 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
         }
     }
     for (std::size_t i = 0; i < card.frage.size() && i < kTableRows; ++i) {
-        table_->SetCellValue(static_cast<int>(i), 0, gui::fromCp1252(card.frage[i]));
+        table_->SetCellValue(static_cast<int>(i), 0, gui::shownFromCp1252(card.frage[i]));
         if (i < card.feld.size())
-            table_->SetCellValue(static_cast<int>(i), 1, gui::fromCp1252(card.feld[i]));
+            table_->SetCellValue(static_cast<int>(i), 1, gui::shownFromCp1252(card.feld[i]));
     }
     for (int s = 0; s < 2; ++s) {
         sounds_[s]->setSoundPath(sound[s]->empty() ? wxString() : gui::pathToWx(fileOf(*sound[s])));
         sounds_[s]->resetTemporary();
     }
-    setCardName(gui::fromCp1252(card.name));
+    setCardName(gui::shownFromCp1252(card.name));
     frontLayout_ = card.layoutVorne;
     backLayout_ = card.layoutHinten;
     for (auto* p : pictures_)

@@ -1,5 +1,6 @@
 #include "editing/picturepaster.h"
 
+#include "common/MediaFile.h"
 #include "editing/MetafileImage.h"
 #include "editing/PictureFiles.h"
 #include "editing/PicturePasterIds.h"
@@ -87,7 +88,7 @@ picturepaster::picturepaster(wxWindow* parent, wxWindowID id, const wxPoint& pos
 
 void picturepaster::chooseFile() {
     const wxString path = gui::prompter().fileSelector(u8("Wählen Sie eine Bilddatei:"), "", "",
-                                                       "*.*", wxFD_OPEN, this);
+                                                       gui::kAnyFile, wxFD_OPEN, this);
     if (!path.empty()) {
         wxImage image;
         wxString readError;
@@ -109,14 +110,21 @@ void picturepaster::pasteBitmap() {
         warn("No bitmap on clipboard");
         return;
     }
-    wxBitmapDataObject data;
-    if (wxTheClipboard->GetData(data) && data.GetBitmap().IsOk()) {
-        const wxBitmap& pasted = data.GetBitmap();
+    // The bytes as offered (PNG), checked from their header before they are
+    // decoded, like a picture file.
+    wxCustomDataObject data{wxDataFormat(wxDF_BITMAP)};
+    wxImage pasted;
+    wxString refused;
+    if (wxTheClipboard->GetData(data) && data.GetSize() > 0 &&
+        data.GetSize() <= sizeLimit(FileKind::Picture) &&
+        decodePicture({static_cast<const char*>(data.GetData()), data.GetSize()}, "", pasted,
+                      &refused)) {
         gui::prompter().info(wxString::Format("Bitmap %dx%d pasted from the clipboard",
                                               pasted.GetWidth(), pasted.GetHeight()));
-        display_->setBitmap(wxBitmap(pasted.ConvertToImage()));
+        display_->setBitmap(wxBitmap(pasted));
     } else {
-        gui::prompter().error("Can't paste bitmap from the clipboard");
+        gui::prompter().error(refused.empty() ? wxString("Can't paste bitmap from the clipboard")
+                                              : refused);
     }
     display_->Refresh();
 }

@@ -50,7 +50,7 @@ textloader::textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 
 void textloader::chooseFile() {
     const wxString path = gui::prompter().fileSelector(
-        wxString::FromUTF8("Wählen Sie eine Textdatei:"), "", "", "*.*", wxFD_OPEN, this);
+        wxString::FromUTF8("Wählen Sie eine Textdatei:"), "", "", gui::kAnyFile, wxFD_OPEN, this);
     wxString why;
     if (!path.empty() && !loadFile(path, &why))
         gui::prompter().error(why.empty() ? wxString("Fehler beim Laden der Datei!") : why);
@@ -60,6 +60,8 @@ bool textloader::loadFile(const wxString& path, wxString* error) {
     std::string bytes;
     if (!readTextFile(gui::pathFromWx(path), bytes))
         return false;
+    // One line end in the control, as the card view shows the file: CR LF and
+    // a lone CR (older Mac files) become LF, so gaps count one per line end.
     wxString text = gui::decodeTextFile(bytes);
     if (text.find(wxUniChar(0)) != wxString::npos) {
         // Such a text would end at its first NUL in the panel: it is left as it was.
@@ -72,6 +74,7 @@ bool textloader::loadFile(const wxString& path, wxString* error) {
         return false;
     }
     text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
     textCtrl_->ChangeValue(text);
     return true;
 }

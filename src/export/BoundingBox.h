@@ -15,7 +15,8 @@ struct PixelSize {
     unsigned height = 0;
 };
 
-// The size from a PNG or JPEG file's header; nothing for other or broken files.
+// The size from a picture's header (common/PictureHeader.h); nothing for
+// other or broken files.
 std::optional<PixelSize> pictureSize(std::string_view bytes);
 
 // The text of a bounding-box file for a picture of that size.

@@ -14,6 +14,28 @@ wxString fromCp1252(std::string_view bytes) {
     return out;
 }
 
+namespace {
+const wxUniChar kEllipsis(0x2026);
+} // namespace
+
+wxString shownFromCp1252(std::string_view bytes) {
+    if (!isShortened(bytes))
+        return fromCp1252(bytes);
+    return fromCp1252(bytes.substr(0, kShownCharacters)) + kEllipsis;
+}
+
+wxString shown(const wxString& text) {
+    if (text.length() <= kShownCharacters)
+        return text;
+    return text.Left(kShownCharacters) + kEllipsis;
+}
+
+std::string storedFromShown(const wxString& now, std::string_view original) {
+    if (isShortened(original) && now == shownFromCp1252(original))
+        return std::string(original);
+    return toCp1252(now);
+}
+
 std::string toCp1252(const wxString& text, wxString* unrepresentable) {
     std::string out;
     out.reserve(text.length());

@@ -12,6 +12,10 @@ class wxWindow;
 
 namespace vokabrix::gui {
 
+// The wildcard of a file selector for files of any name. GTK matches "*.*"
+// only against names with a dot, so a file "notiz" would not be listed.
+inline constexpr const char* kAnyFile = "*";
+
 class Prompter {
 public:
     virtual ~Prompter() = default;

@@ -6,6 +6,7 @@
 #include "editing/TextLoaderIds.h"
 #include "editing/textloader.h"
 #include "gui/Encoding.h"
+#include "model/Kartei.h"
 
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -218,6 +219,64 @@ TEST_F(ClozeCommandTest, WithoutACardFileNewComesFirst) {
     closeWindow();
     EXPECT_FALSE(runCommand<EingabeLueckentext>(
         kNewCloze, [](EingabeLueckentext& d) { d.EndModal(wxID_CANCEL); }));
+}
+
+TEST_F(ClozeCommandTest, AHeadingWithATagOfTheCardFileIsRefusedAsInTheCardEntry) {
+    openCardFile(1);
+    bool stayedOpen = false;
+    ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {
+        d.headingText()->SetValue("x</ueberschrift>y");
+        text(d)->SetValue("Text");
+        click(&d, wxID_OK);
+        stayedOpen = d.IsModal();
+        d.headingText()->SetValue("x y");
+        click(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(prompter_.texts_of("message"),
+              std::vector<wxString>{wxString::FromUTF8(
+                  "Das Feld „Überschrift“ enthält „</ueberschrift>“. Die Kartei kann diesen Text "
+                  "nicht speichern, weil er ein Kennzeichen ihres Dateiformats ist. Bitte ändern "
+                  "Sie den Text.")});
+    // What is stored reads back as it was typed.
+    command(app::ids::kSave);
+    Kartei reread;
+    ASSERT_TRUE(reread.load((folder_ / "k.lrn").string()));
+    ASSERT_EQ(reread.cards().size(), 1u);
+    EXPECT_EQ(reread.cards()[0].ueberschrift, "x y");
+}
+
+TEST_F(ClozeCommandTest, LinesEndingInACarriageReturnAloneAreLinesToo) {
+    // A text file of an old Mac: lines end in CR only.
+    openCardFile(1);
+    const fs::path old = root_ / "alt.txt";
+    std::ofstream(old, std::ios::binary) << "ab\r\rcde\r";
+    prompter_.files = {wx(old)};
+    std::vector<wxString> lines;
+    ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {
+        click(&d, textloader_ids::kFileButton);
+        click(&d, cloze::kAllLines);
+        lines = listLines(d);
+        click(&d, wxID_OK);
+    }));
+    EXPECT_EQ(lines, (std::vector<wxString>{"0; 2", "4; 7"}));
+    EXPECT_EQ(textFile(1), "ab\r\n\r\ncde\r\n");
+    ASSERT_EQ(window().kartei().cards().size(), 3u);
+    EXPECT_EQ(window().kartei().cards()[2].luecken,
+              (std::vector<Luecke>{{0, 2, true}, {4, 7, true}}));
+}
+
+TEST_F(ClozeCommandTest, ACardFileFolderWithoutTexteGetsIt) {
+    openCardFile(4);
+    fs::remove_all(folder_ / "texte");
+    ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {
+        text(d)->SetValue("Haus und Hof");
+        select(d, 0, 4);
+        click(&d, wxID_OK);
+    }));
+    EXPECT_TRUE(prompter_.calls.empty());
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"4", "5"}));
+    EXPECT_EQ(textFile(4), "Haus und Hof");
 }
 
 } // namespace

@@ -88,6 +88,16 @@ protected:
         return lastInput->deliveredFrames();
     }
     std::string inFolder(const std::string& relative) { return (folder_ / relative).string(); }
+    // A dictation of kText cancelled while its first sentence is recorded.
+    void cancelWhileRecordingTheFirstSentence() {
+        ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
+            w.page1()->inputText()->SetValue(kText);
+            next(w);
+            next(w);
+            record(w);
+            click(&w, wxID_CANCEL);
+        }));
+    }
 
     audio::MemoryWaveIn* lastInput = nullptr;
     std::uint64_t lastMax = 0;
@@ -294,16 +304,56 @@ TEST_F(DictationCommandTest, CancelRemovesTheEmptyRecordingFolder) {
     EXPECT_EQ(window().nextCardNumber(), 7);
 
     // Cancelled while recording: the recording is kept, and so is its folder.
+    cancelWhileRecordingTheFirstSentence();
+    EXPECT_TRUE(fs::exists(folder_ / "klaenge" / "diktat7" / "sound0.mp3"));
+    EXPECT_TRUE(window().kartei().cards().empty());
+    EXPECT_FALSE(fs::exists(folder_ / "texte" / "7text1.txt"));
+}
+
+TEST_F(DictationCommandTest, ARecordingLeftByACancelledDictationIsNoRecordingOfTheNext) {
+    openCardFile(7);
+    cancelWhileRecordingTheFirstSentence();
+    ASSERT_TRUE(fs::exists(folder_ / "klaenge" / "diktat7" / "sound0.mp3"));
+
+    // The same folder again: the first sentence is skipped, the second recorded.
+    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
+        w.page1()->inputText()->SetValue(kText);
+        next(w);
+        next(w);
+        click(w.page3(), ids::kNextSentence);
+        record(w);
+        next(w);
+    }));
+    const auto& cards = window().kartei().cards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].soundVorne, "") << "the cancelled dictation's recording";
+    EXPECT_EQ(cards[1].soundVorne, "klaenge/diktat7/sound1.mp3");
+}
+
+TEST_F(DictationCommandTest, ACardFileFolderWithoutItsSoundAndTextFoldersGetsThem) {
+    openCardFile(3);
+    fs::remove_all(folder_ / "klaenge");
+    fs::remove_all(folder_ / "texte");
+    // Cancelled: the folders made for it go again.
+    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
+        EXPECT_TRUE(fs::is_directory("klaenge/diktat3"));
+        click(&w, wxID_CANCEL);
+    }));
+    EXPECT_FALSE(fs::exists(folder_ / "klaenge"));
+
     ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
         w.page1()->inputText()->SetValue(kText);
         next(w);
         next(w);
         record(w);
-        click(&w, wxID_CANCEL);
+        next(w);
     }));
-    EXPECT_TRUE(fs::exists(folder_ / "klaenge" / "diktat7" / "sound0.mp3"));
-    EXPECT_TRUE(window().kartei().cards().empty());
-    EXPECT_FALSE(fs::exists(folder_ / "texte" / "7text1.txt"));
+    EXPECT_TRUE(prompter_.calls.empty());
+    const auto& cards = window().kartei().cards();
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].soundVorne, "klaenge/diktat3/sound0.mp3");
+    EXPECT_TRUE(fs::is_regular_file(folder_ / "klaenge" / "diktat3" / "sound0.mp3"));
+    EXPECT_EQ(readFile(folder_ / "texte" / "3text1.txt"), kText);
 }
 
 } // namespace

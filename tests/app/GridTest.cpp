@@ -3,11 +3,14 @@
 #include "MainWindowFixture.h"
 
 #include "app/CardGridSizing.h"
+#include "display/karteanschauen_neu.h"
 #include "model/Kartei.h"
 #include "statistics/StatistikQuerbalken.h"
+#include "support/ChildRun.h"
 
 #include <wx/dcclient.h>
 #include <wx/grid.h>
+#include <wx/stattext.h>
 
 namespace vokabrix::test {
 namespace {
@@ -52,6 +55,56 @@ TEST_F(GridTest, ColumnsAreWideEnoughForTheLongestText) {
     dc.SetFont(grid->GetDefaultCellFont());
     EXPECT_GE(grid->GetColSize(0), dc.GetTextExtent("ein sehr langer Name einer Karte").x);
     EXPECT_GE(grid->GetRowSize(0), dc.GetCharHeight());
+}
+
+TEST_F(GridTest, ValuesOfMegabytesAreShownCutAndStoredWhole) {
+    // A card file written by the program whose first card's name, heading and
+    // table lines are ten megabytes each. The window opens and saves it; its
+    // peer only loads and saves it, so the difference is what the window adds.
+    if (!childRole().empty()) {
+        const fs::path file = root_ / "lang" / "lang.lrn";
+        {
+            const std::string value(10u << 20, 'x');
+            Kartei kartei;
+            Karte card = CardBuilder().name(value).heading(value);
+            card.frage = {value};
+            card.feld = {value};
+            kartei.addCard(std::move(card));
+            kartei.addCard(CardBuilder().name("2").heading("kurz"));
+            fs::create_directories(file.parent_path());
+            ASSERT_TRUE(kartei.save(file.string(), SaveOptions{false}));
+        }
+        const auto written = fs::file_size(file);
+        fs::rename(file, file.string() + ".vorher");
+        fs::copy_file(file.string() + ".vorher", file);
+        if (childRole() == "model") {
+            Kartei kartei;
+            ASSERT_TRUE(kartei.load(file.string()));
+            ASSERT_TRUE(kartei.save(file.string(), SaveOptions{false}));
+        } else {
+            window().openCardFile(wx(file));
+            processEvents();
+            const wxString cut = wxString(wxUniChar('x'), 1000) + wxUniChar(0x2026);
+            auto same = [&cut](const wxString& shown) {
+                return shown == cut ? std::string("cut as expected")
+                                    : std::to_string(shown.length()) + " characters";
+            };
+            EXPECT_EQ(same(gridColumn(0)[0]), "cut as expected");
+            EXPECT_EQ(same(gridColumn(1)[0]), "cut as expected");
+            EXPECT_EQ(gridColumn(1)[1], "kurz");
+            EXPECT_EQ(same(window().frontView()->table()->GetCellValue(0, 0)), "cut as expected");
+            EXPECT_EQ(same(window().backView()->table()->GetCellValue(0, 1)), "cut as expected");
+            EXPECT_EQ(same(window().frontView()->heading()->GetLabel()), "cut as expected");
+            command(ids::kSave);
+        }
+        // Saved again, the values are whole.
+        EXPECT_EQ(fs::file_size(file), written);
+        EXPECT_TRUE(readFile(file) == readFile(file.string() + ".vorher"));
+        return;
+    }
+    const auto window = peakMemoryOfChild("window"), model = peakMemoryOfChild("model");
+    ASSERT_TRUE(window && model);
+    EXPECT_LT(*window - *model, 100L << 20) << "bytes the window adds";
 }
 
 TEST_F(GridTest, RowCommandsWorkOnTheSelectedRange) {

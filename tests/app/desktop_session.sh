@@ -11,9 +11,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to 20 s for a command to succeed.
+# Waits for a command to succeed, up to two minutes: a margin that a busy
+# machine does not reach (a state that never comes fails all the same).
 waitfor() {
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     "$@" >/dev/null 2>&1 && return 0
     sleep 0.1
   done

@@ -13,7 +13,7 @@ XDG_CONFIG_HOME="$work/config" LANG=C "$program" >"$work/app.log" 2>&1 &
 app=$!
 pids+=($app)
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix$" | head -1)
+window=$(timeout 120 xdotool search --sync --onlyvisible --name "^Vokabrix$" | head -1)
 [ -n "$window" ] || { echo "no window" >&2; exit 1; }
 waitfor sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || exit 1
 
@@ -25,7 +25,9 @@ outer() {
     sed 's/.*= *//; s/,/ /g')
   echo "$((WIDTH + left + right))x$((HEIGHT + top + bottom))"
 }
-for _ in $(seq 200); do
+# The window manager may apply the size a moment after the frame: waited for
+# as long as waitfor waits.
+for _ in $(seq 1200); do
   [ "$(outer)" = 600x400 ] && break
   sleep 0.1
 done

@@ -109,5 +109,16 @@ TEST(MediaFile, CardFilesFromAFifoOrDeviceAreRefusedWithoutHanging) {
     }
 }
 
+TEST(MediaFile, AMessageNamesTheStartOfAVeryLongPath) {
+    // A card file may name a path of megabytes; the message stays readable.
+    const std::string path = "/nirgends/" + std::string(100'000, 'a') + "\xC3\xA4.png";
+    std::string bytes, error;
+    EXPECT_FALSE(readMediaFile(path, FileKind::Picture, bytes, &error));
+    EXPECT_LT(error.size(), 1100u);
+    EXPECT_NE(error.find("\"/nirgends/aaa"), std::string::npos) << error.substr(0, 40);
+    EXPECT_NE(error.find("…\""), std::string::npos);
+    EXPECT_EQ(quotedPath("/kurz/ä.png"), "\"/kurz/ä.png\"");
+}
+
 } // namespace
 } // namespace vokabrix::test

@@ -1,8 +1,10 @@
 #include "ScreenGrab.h"
 
 #include "display/CardViewDialogIds.h"
+#include "display/CardViewPreview.h"
 #include "display/karteanschauen_neu.h"
 #include "display/karteanschauendialog.h"
+#include "editing/CardEntryIds.h"
 #include "support/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/splitter.h>
+
+#include <limits>
 
 namespace vokabrix::display {
 namespace {
@@ -78,6 +82,42 @@ TEST_F(CardViewDialogTest, OkAndTheCloseBoxEndTheRunAndKeepTheLayoutReadable) {
     EXPECT_EQ(layout.weite, dialog->panel()->GetSize().x);
     EXPECT_GT(layout.weite, 200);
     EXPECT_EQ(layout.aussensplit, dialog->panel()->outerSplitter()->GetSashPosition());
+}
+
+TEST_F(CardViewDialogTest, TheCardEntrysPreviewIsSizedFromTheLayoutWithinWhatAWindowCanBe) {
+    // The stored size comes from a card file and may be anything.
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        std::int32_t weite, hoehe;
+        wxSize expected;
+    };
+    const Case cases[] = {{300, 250, {318, 320}},
+                          {100000, 400, {30018, 470}},
+                          {kMax, 300, {30018, 370}},
+                          {200, kMax, {218, 30070}},
+                          {-50, 200, {18, 270}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.weite) + " x " + std::to_string(c.hoehe));
+        Karte card;
+        card.frage = {"Frage"};
+        card.layoutHinten.weite = c.weite;
+        card.layoutHinten.hoehe = c.hoehe;
+        wxSize shown;
+        wxTheApp->CallAfter([&shown] {
+            processEvents(std::chrono::milliseconds(20));
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* preview = dynamic_cast<wxDialog*>(top);
+                if (preview && preview->IsModal() &&
+                    preview->GetId() == editing::cardentry_ids::kPreviewDialog) {
+                    shown = preview->GetSize();
+                    preview->EndModal(wxID_OK);
+                }
+            }
+        });
+        CardViewPreview().show(parent, card, 1, wxString());
+        EXPECT_EQ(shown.x, c.expected.x);
+        EXPECT_EQ(shown.y, c.expected.y);
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "editing/imagezoomer.h"
 #include "editing/wxImageDisplay.h"
 #include "model/MediaPaths.h"
+#include "support/LargePng.h"
 
 #include <wx/grid.h>
 #include <wx/stattext.h>
@@ -133,6 +134,22 @@ TEST_F(CardViewTest, AGapStartAtTheEndOfItsRangeGivesAUsableScrollTarget) {
         show(card, 0);
         EXPECT_EQ(view->scrollTarget(), c.target);
     }
+}
+
+TEST_F(CardViewTest, APictureAboveThePixelLimitIsNamedWithItsSizeAndNotDecoded) {
+    // 20000 x 20000 pixels in a few dozen kilobytes; decoded, 1.2 GB.
+    ASSERT_TRUE(vokabrix::test::writeLargePng(folder + "/bitmaps/gross.png", 20000, 20000));
+    Karte card;
+    card.bildVorne = "bitmaps/gross.png";
+    card.frage = {"Frage"};
+    show(card, 0);
+    EXPECT_EQ(prompter.texts_of("error"),
+              std::vector<wxString>{wxString::FromUTF8(
+                  "Das Bild \"" + folder +
+                  "/bitmaps/gross.png\" ist zu groß: 20000 × 20000 Pixel (höchstens 25 "
+                  "Millionen Pixel und 20000 Pixel je Seite).")});
+    EXPECT_FALSE(view->pictureView()->display()->bitmap.IsOk());
+    EXPECT_EQ(view->table()->GetCellValue(0, 0), "Frage");
 }
 
 } // namespace

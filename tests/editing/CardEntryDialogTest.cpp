@@ -8,7 +8,9 @@
 #include "editing/metafile/Metafile.h"
 #include "editing/picturepaster.h"
 #include "editing/textloader.h"
+#include "gui/Encoding.h"
 #include "support/GuiTestSupport.h"
+#include "support/LargePng.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -337,7 +339,9 @@ TEST_F(CardEntryDialogTest, FillingShowsTheCardAndReportsWhatDoesNotLoad) {
     EXPECT_EQ(dialog->table()->GetCellValue(1, 1), "b1");
     EXPECT_EQ(dialog->table()->GetCellValue(3, 1), "");
     EXPECT_EQ(prompter.texts_of("error"),
-              (std::vector<wxString>{"Fehler beim Laden von bitmaps/fehlt.png",
+              (std::vector<wxString>{"Fehler beim Laden von bitmaps/fehlt.png\nDie Datei \"" +
+                                         wxString::FromUTF8(file("bitmaps/fehlt.png")) +
+                                         "\" gibt es nicht.",
                                      "Fehler beim Laden von metafiles/fehlt.emf",
                                      "Fehler beim Laden von texte/fehlt.txt"}));
     // Stored again, only the five shown lines are kept.
@@ -350,6 +354,55 @@ TEST_F(CardEntryDialogTest, FillingShowsTheCardAndReportsWhatDoesNotLoad) {
     EXPECT_TRUE(dialog->quick()->GetValue());
     EXPECT_TRUE(dialog->text(1)->isLatex());
     EXPECT_EQ(dialog->frontLayout(), SeitenLayout());
+}
+
+TEST_F(CardEntryDialogTest, APictureAboveThePixelLimitIsNamedWithItsSizeAndNotDecoded) {
+    fs::create_directories(file("bitmaps"));
+    ASSERT_TRUE(writeLargePng(file("bitmaps/gross.png"), 20000, 20000));
+    Karte card;
+    card.bildHinten = "bitmaps/gross.png";
+    open().fillFromCard(card);
+    EXPECT_EQ(
+        prompter.texts_of("error"),
+        std::vector<wxString>{wxString::FromUTF8(
+            "Fehler beim Laden von bitmaps/gross.png\nDas Bild \"" + file("bitmaps/gross.png") +
+            "\" ist zu groß: 20000 × 20000 Pixel (höchstens 25 Millionen Pixel und 20000 "
+            "Pixel je Seite).")});
+    EXPECT_FALSE(dialog->picture(1)->display()->hasBitmap);
+}
+
+TEST_F(CardEntryDialogTest, ValuesOfMegabytesAreShownCutAndStoredWholeUnlessChanged) {
+    const std::string value(10u << 20, 'x');
+    Karte card;
+    card.name = value;
+    card.ueberschrift = value;
+    card.kartePlugin = value;
+    card.karteParam = value;
+    card.frage = {value, "f1"};
+    card.feld = {"b0", value};
+    open().fillFromCard(card);
+    processEvents();
+    const wxString cut = wxString(wxUniChar('x'), 1000) + wxUniChar(0x2026);
+    for (const wxString& shown :
+         {dialog->heading()->GetValue(), dialog->plugin()->GetValue(), dialog->param()->GetValue(),
+          dialog->nameField()->GetValue(), dialog->table()->GetCellValue(0, 0),
+          dialog->table()->GetCellValue(1, 1)})
+        EXPECT_TRUE(shown == cut) << shown.length() << " characters";
+
+    Karte stored = dialog->makeCard();
+    EXPECT_TRUE(stored.name == value && stored.ueberschrift == value &&
+                stored.kartePlugin == value && stored.karteParam == value);
+    EXPECT_TRUE(stored.frage[0] == value && stored.feld[1] == value);
+    EXPECT_EQ(stored.frage[1], "f1");
+    EXPECT_EQ(stored.feld[0], "b0");
+
+    // A changed field stores what it shows.
+    dialog->heading()->ChangeValue("neu");
+    dialog->table()->SetCellValue(0, 0, cut + "y");
+    stored = dialog->makeCard();
+    EXPECT_EQ(stored.ueberschrift, "neu");
+    EXPECT_EQ(stored.frage[0], gui::toCp1252(cut + "y"));
+    EXPECT_TRUE(stored.feld[1] == value);
 }
 
 TEST_F(CardEntryDialogTest, LatexSidesAreRenderedOffTheWindowThreadOverThePanelsPicture) {

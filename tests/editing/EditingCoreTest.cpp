@@ -8,6 +8,8 @@
 #include "editing/core/LatexLog.h"
 #include "editing/core/PdfLatexRenderer.h"
 
+#include "support/LargePng.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -125,6 +127,13 @@ ProcessResult exited(int code) {
     return r;
 }
 
+// A real PNG of width x height pixels, as gs writes one.
+std::string png(unsigned width, unsigned height) {
+    TempFolder folder;
+    EXPECT_TRUE(vokabrix::test::writeLargePng(folder.file("p.png"), width, height));
+    return read(folder.file("p.png"));
+}
+
 ScriptedRunner::Step writes(const std::string& name, const std::string& bytes, int code = 0) {
     return [=](const fs::path& folder) {
         writeFileAtomically((folder / name).string(), bytes, {false});
@@ -146,10 +155,11 @@ protected:
 };
 
 TEST_F(LatexRendering, RunsBothProgramsInTheFolderAndCopiesThePicture) {
-    runner.steps = {writes("default.pdf", "%PDF"), writes("temp.png", "PNGDATA")};
+    const std::string picture = png(40, 20);
+    runner.steps = {writes("default.pdf", "%PDF"), writes("temp.png", picture)};
     const LatexOutcome outcome = render("\xE4\n$x$");
     ASSERT_TRUE(outcome.ok) << outcome.error;
-    EXPECT_EQ(read(target()), "PNGDATA");
+    EXPECT_EQ(read(target()), picture);
     EXPECT_EQ(read(folder.file("temp.tex")), "\xE4\r\n$x$");
     EXPECT_EQ(read(folder.file("default.tex")), "FRAME");
     const std::vector<std::vector<std::string>> expected = {
@@ -166,7 +176,7 @@ TEST_F(LatexRendering, RunsBothProgramsInTheFolderAndCopiesThePicture) {
 
 TEST_F(LatexRendering, KeepsAFrameThatIsThere) {
     writeFileAtomically(folder.file("default.tex"), "MINE", {false});
-    runner.steps = {writes("default.pdf", "%PDF"), writes("temp.png", "PNG")};
+    runner.steps = {writes("default.pdf", "%PDF"), writes("temp.png", png(4, 4))};
     EXPECT_TRUE(render().ok);
     EXPECT_EQ(read(folder.file("default.tex")), "MINE");
 }
@@ -199,6 +209,12 @@ TEST_F(LatexRendering, AFailedStepLeavesThePictureAndSaysWhy) {
         {"gs writes nothing",
          {writes("default.pdf", "%PDF"), [](const fs::path&) { return exited(0); }},
          "gs hat keine Datei temp.png erzeugt."},
+        {"gs writes no picture",
+         {writes("default.pdf", "%PDF"), writes("temp.png", "PNGDATA")},
+         "temp.png\" ist kein lesbares Bild."},
+        {"a page too large to show",
+         {writes("default.pdf", "%PDF"), writes("temp.png", png(21000, 150))},
+         "temp.png\" ist zu groß: 21000 × 150 Pixel"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -102,5 +102,17 @@ TEST_F(LatexRealTest, TheWorkingFilesNeverGoThroughALink) {
     fs::remove_all(outside);
 }
 
+TEST_F(LatexRealTest, APageTallerThanAPictureMayBeIsRefusedWithItsSize) {
+    // One letter scaled to 150 inches: gs writes a picture of more than 20000
+    // pixels in height, which the card views would decode.
+    const Karte card = makeFront("3", "\\resizebox{1cm}{150in}{x}");
+    EXPECT_EQ(card.bildVorne, "");
+    EXPECT_FALSE(fs::exists(file("bitmaps/3bild1.png")));
+    ASSERT_EQ(prompter.texts_of("error").size(), 1u);
+    const wxString message = prompter.texts_of("error")[0];
+    EXPECT_TRUE(message.Contains(wxString::FromUTF8("temp.png\" ist zu groß: "))) << message;
+    EXPECT_TRUE(message.Contains("20000 Pixel je Seite")) << message;
+}
+
 } // namespace
 } // namespace vokabrix::editing

@@ -188,18 +188,25 @@ TEST(Metafile, SurvivesInputsThatOnceCrashedTheProgram) {
 
 TEST(Metafile, ADrawingThatRasterisesForMinutesIsGivenUpWithinSeconds) {
     // The converter's drawing of this damaged file keeps the rasteriser busy
-    // for minutes; the window that paints it must not wait that long, and not
-    // wait again at the next zoom.
-    using Clock = std::chrono::steady_clock;
+    // for minutes at most zooms (at some it finishes at once: which, varies
+    // from run to run). The window that paints it must not wait that long, and
+    // not wait again at the next zoom: once given up at its time limit, the
+    // drawing is not rasterised again at any zoom. Counted, not timed, so that
+    // a busy machine cannot change the outcome.
     const Metafile m =
         Metafile::fromFile(std::string(VOKABRIX_EDITING_TEST_DATA) + "/emf-slow-raster.emf");
     ASSERT_TRUE(m.isValid());
-    const auto first = Clock::now();
-    EXPECT_FALSE(m.render(1.0));
-    EXPECT_LT(Clock::now() - first, std::chrono::seconds(60));
-    const auto again = Clock::now();
-    EXPECT_FALSE(m.render(0.5));
-    EXPECT_LT(Clock::now() - again, std::chrono::seconds(4)); // another try waits 5 s
+    const RasteriserRuns before = rasteriserRuns();
+    for (double zoom : {0.5, 0.75, 0.3, 1.5}) {
+        if (rasteriserRuns().givenUp > before.givenUp)
+            break;
+        (void)m.render(zoom);
+    }
+    const RasteriserRuns givenUp = rasteriserRuns();
+    ASSERT_EQ(givenUp.givenUp, before.givenUp + 1) << "the time limit ended a rasterisation";
+    for (double zoom : {1.0, 0.5, 0.25, 2.0})
+        EXPECT_FALSE(m.render(zoom)) << zoom;
+    EXPECT_EQ(rasteriserRuns().started, givenUp.started) << "no rasterisation was started again";
 }
 
 namespace {

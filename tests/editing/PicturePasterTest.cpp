@@ -3,7 +3,9 @@
 
 #include "editing/PicturePasterIds.h"
 #include "editing/picturepaster.h"
+#include "support/ChildRun.h"
 #include "support/GuiTestSupport.h"
+#include "support/LargePng.h"
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -216,6 +218,48 @@ TEST_F(PicturePasterTest, ReportsFailedSaves) {
                                      "Fehler beim Speichern des konvertierten Bildes!",
                                      "Fehler beim Speichern des Metafiles!",
                                      "Fehler beim Konvertieren des Metafiles!"}));
+}
+
+TEST_F(PicturePasterTest, APictureAboveThePixelLimitIsRefusedBeforeItIsDecoded) {
+    // 20000 x 20000 pixels in a few dozen kilobytes: decoded, 1.2 GB.
+    const std::string huge = folder + "/gross.png", small = folder + "/klein.png";
+    ASSERT_TRUE(writeLargePng(huge, 20000, 20000));
+    ASSERT_TRUE(writeLargePng(small, 600, 400));
+    if (!childRole().empty()) {
+        // The file chooser, in a process of its own for its peak memory.
+        prompter.files.push_back(wx(childRole() == "huge" ? huge : small));
+        paster->chooseFile();
+        EXPECT_EQ(paster->display()->hasBitmap, childRole() != "huge");
+        return;
+    }
+    const auto hugePeak = peakMemoryOfChild("huge"), smallPeak = peakMemoryOfChild("small");
+    ASSERT_TRUE(hugePeak && smallPeak);
+    EXPECT_LT(*hugePeak - *smallPeak, 64L << 20) << "nothing of the large picture is decoded";
+
+    const wxString refused = wxString::FromUTF8(
+        "ist zu groß: 20000 × 20000 Pixel (höchstens 25 Millionen Pixel und 20000 Pixel je Seite)");
+    prompter.files.push_back(wx(small));
+    paster->chooseFile();
+    prompter.files.push_back(wx(huge));
+    paster->chooseFile();
+    ASSERT_EQ(prompter.texts_of("error").size(), 1u);
+    EXPECT_TRUE(prompter.texts_of("error")[0].Contains("gross.png"))
+        << prompter.texts_of("error")[0];
+    EXPECT_TRUE(prompter.texts_of("error")[0].Contains(refused)) << prompter.texts_of("error")[0];
+    EXPECT_EQ(paster->display()->bitmap.GetSize(), wxSize(600, 400)) << "the picture stays";
+
+    // The same bytes offered on the clipboard, as another program offers a PNG.
+    prompter.calls.clear();
+    const std::string bytes = readBytes(huge);
+    auto* offered = new wxCustomDataObject(wxDataFormat(wxDF_BITMAP));
+    offered->SetData(bytes.size(), bytes.data());
+    putOnClipboard(offered);
+    paster->pasteBitmap();
+    ASSERT_EQ(prompter.texts_of("error").size(), 1u);
+    EXPECT_TRUE(
+        prompter.texts_of("error")[0].StartsWith("Das Bild aus der Zwischenablage " + refused));
+    EXPECT_TRUE(prompter.texts_of("info").empty());
+    EXPECT_EQ(paster->display()->bitmap.GetSize(), wxSize(600, 400));
 }
 
 } // namespace

@@ -70,8 +70,8 @@ void ScriptedPrompter::info(const wxString& text) {
 }
 
 wxString ScriptedPrompter::fileSelector(const wxString& message, const wxString&, const wxString&,
-                                        const wxString&, int flags, wxWindow*) {
-    calls.push_back({"file", message, "", flags});
+                                        const wxString& wildcard, int flags, wxWindow*) {
+    calls.push_back({"file", message, wildcard, flags});
     if (files.empty())
         return {};
     wxString f = files.front();

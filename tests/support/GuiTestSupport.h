@@ -30,7 +30,7 @@ public:
     struct Call {
         std::string kind; // "message", "question", "error", "info", "file", "dir", "text"
         wxString text;
-        wxString caption;
+        wxString caption; // for a file selector: its wildcard
         long style = 0;
     };
 

@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
+#include "common/MediaFile.h"
 #include "editing/core/CardTextFile.h"
 #include "editing/core/LatexLog.h"
 
@@ -112,9 +113,12 @@ LatexOutcome PdfLatexRenderer::render(const LatexJob& job) {
                                            : programFailure("gs", raster, programs_.timeLimit)));
     }
 
-    std::string picture;
-    if (!readWholeFile(png.string(), picture) ||
-        !writeFileAtomically((folder / job.target).string(), picture, {false}))
+    // The typeset page is shown like any picture: a page set to an enormous
+    // paper size is refused here, before anything decodes it.
+    std::string picture, refused;
+    if (!readPictureFile(png.string(), picture, &refused))
+        return failure("Das Bild des LaTeX-Textes kann nicht verwendet werden: " + refused);
+    if (!writeFileAtomically((folder / job.target).string(), picture, {false}))
         return failure("Das Bild des LaTeX-Textes konnte nicht nach " + job.target +
                        " kopiert werden.");
     return {true, {}};

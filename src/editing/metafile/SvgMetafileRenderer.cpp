@@ -9,6 +9,7 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -33,6 +34,8 @@ namespace vokabrix::metafile {
 namespace {
 
 MetafileRenderer* g_renderer = nullptr;
+std::atomic<int> g_rasterisesStarted{0};
+std::atomic<int> g_rasterisesGivenUp{0};
 
 // Largest raster one call may produce (about 160 MB of RGBA).
 constexpr std::int64_t kMaxRegionPixels = 40'000'000;
@@ -131,6 +134,7 @@ public:
         if (!std::isfinite(zoom) || zoom <= 0 || region.width <= 0 || region.height <= 0 ||
             std::int64_t(region.width) * region.height > kMaxRegionPixels || tooSlow_)
             return std::nullopt;
+        ++g_rasterisesStarted;
         if (isolation_ == SvgMetafileRenderer::Isolation::InProcess)
             return rasterise(zoom, region);
 
@@ -147,8 +151,10 @@ public:
             });
         // A drawing this slow once is as slow at the next zoom: it is not
         // tried again, so that each repaint does not wait once more.
-        if (end == ChildEnd::TooSlow)
+        if (end == ChildEnd::TooSlow) {
             tooSlow_ = true;
+            ++g_rasterisesGivenUp;
+        }
         if (end != ChildEnd::Finished || image.rgba.size() != expected)
             return std::nullopt;
         return image;
@@ -280,6 +286,10 @@ std::unique_ptr<PreparedDrawing> SvgMetafileRenderer::prepare(std::string_view e
     if (!handle)
         return nullptr;
     return std::make_unique<SvgDrawing>(handle, width, height, isolation_);
+}
+
+RasteriserRuns rasteriserRuns() {
+    return {g_rasterisesStarted.load(), g_rasterisesGivenUp.load()};
 }
 
 MetafileRenderer& metafileRenderer() {

@@ -24,4 +24,12 @@ private:
     Isolation isolation_;
 };
 
+// How many rasterisations this process started, and how many of them were
+// given up for taking too long (for tests and diagnostics).
+struct RasteriserRuns {
+    int started = 0;
+    int givenUp = 0;
+};
+RasteriserRuns rasteriserRuns();
+
 } // namespace vokabrix::metafile
