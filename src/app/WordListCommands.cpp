@@ -135,7 +135,7 @@ void lern_hauptfenster::onImportWordList(wxCommandEvent&) {
     }
     addImportedCards(kartei_, plan);
     nextCardNumber_ = std::max(nextCardNumber_, plan.nextNumber);
-    if (!plan.cards.empty())
+    if (plan.made > 0)
         cardsChanged();
     refreshGrid();
     ask().message(wxString::FromUTF8(importSummary(plan)), kImportTitle, this);

@@ -133,7 +133,7 @@ int importList(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         return 1;
     }
 
-    const ImportPlan plan = planImport(bytes, options, kartei, folder, kartei.maxNumber() + 1);
+    ImportPlan plan = planImport(bytes, options, kartei, folder, kartei.maxNumber() + 1);
     if (!plan.unstorable.empty())
         std::fprintf(err,
                      "Diese Zeichen können nicht gespeichert werden: %s\nSie werden als \"?\" "

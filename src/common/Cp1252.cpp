@@ -120,6 +120,14 @@ std::string utf8ToCp1252Replacing(std::string_view text,
     out.reserve(text.size());
     char32_t c;
     for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII, the most of any list, at once.
+        std::size_t ascii = i;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+            ++ascii;
+        out.append(text, i, ascii - i);
+        i = ascii;
+        if (i == text.size())
+            break;
         std::size_t length = decodeUtf8(text, i, c);
         if (length == 0) {
             length = 1;

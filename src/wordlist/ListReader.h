@@ -23,6 +23,7 @@ enum class RowFault {
     UnclosedQuote, // a quoted field that no quote closes
     TooLong,       // more than ListLimits::maxRowBytes
     NotRead,       // too many unclosed quotes before: this line and all after it
+    TooMany,       // more rows than one import makes cards: this line and all after it
 };
 
 struct RowRefusal {

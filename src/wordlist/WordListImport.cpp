@@ -159,9 +159,9 @@ public:
         std::vector<std::string> back = side(row, false);
         if (front.empty() && back.empty())
             return true; // a row of empty fields, as spreadsheets write below their data
-        const auto number = numbers_.take();
+        const auto number = plan_.cards.size() < kMaxImportedCards ? numbers_.take() : std::nullopt;
         if (!number) {
-            plan_.refused.push_back({row.line, RowFault::NotRead});
+            plan_.refused.push_back({row.line, RowFault::TooMany});
             return false;
         }
         plan_.cards.push_back(makeCard(*number, std::move(front), std::move(back)));
@@ -169,6 +169,7 @@ public:
     }
 
     void finish() {
+        plan_.made = plan_.cards.size();
         plan_.unstorable = unstorable_.take();
         plan_.nextNumber = numbers_.next();
     }
@@ -280,6 +281,9 @@ ImportPlan planImport(std::string_view bytes, const ImportOptions& options, cons
                       const Progress& progress) {
     ImportPlan plan;
     const std::string text = decodeList(bytes, options.encoding);
+    // About one card a line: room for them at once, not moved again and again.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    plan.cards.reserve(std::min(lines + 1, kMaxImportedCards));
     Planner planner(options, kartei, folder, firstNumber, plan);
     ListHandlers handlers;
     handlers.row = [&](const ListRow& row) { return planner.row(row); };
@@ -355,10 +359,10 @@ void removeImportFiles(const std::string& folder, const ImportPlan& plan) {
         ::unlink((folder + "/" + file.path).c_str());
 }
 
-void addImportedCards(Kartei& kartei, const ImportPlan& plan) {
-    for (const Karte& card : plan.cards)
-        kartei.addCard(card);
-    if (!plan.cards.empty() && plan.nextNumber - 1 > kartei.maxNumber())
+void addImportedCards(Kartei& kartei, ImportPlan& plan) {
+    const bool any = !plan.cards.empty();
+    kartei.addCards(std::move(plan.cards));
+    if (any && plan.nextNumber - 1 > kartei.maxNumber())
         kartei.setMaxNumber(plan.nextNumber - 1);
 }
 
@@ -371,13 +375,17 @@ std::string refusalText(const RowRefusal& refusal) {
         return line + ": zu lang (mehr als " + std::to_string(ListLimits{}.maxRowBytes / 1024) +
                " KB)";
     case RowFault::NotRead:
-        return line + " und alle folgenden: nicht gelesen";
+        return line + " und alle folgenden: nicht gelesen (zu viele Anführungszeichen, die nicht "
+                      "geschlossen werden)";
+    case RowFault::TooMany:
+        return line + " und alle folgenden: nicht gelesen (höchstens " +
+               std::to_string(kMaxImportedCards) + " Karten auf einmal)";
     }
     return line;
 }
 
 std::string importSummary(const ImportPlan& plan) {
-    std::string text = "Angelegte Karten: " + std::to_string(plan.cards.size()) +
+    std::string text = "Angelegte Karten: " + std::to_string(plan.made) +
                        "\nÜbersprungen (gleiche Vorderseite): " + std::to_string(plan.skipped) +
                        "\nNicht lesbare Zeilen: " + std::to_string(plan.refused.size());
     const std::size_t listed = std::min(plan.refused.size(), kListedRefusals);

@@ -34,6 +34,10 @@ enum class Duplicates { Skip, Add };
 
 inline constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 
+// Cards one import makes at most: the card file stays one that can be read
+// again (common/MediaFile.h), and the memory bounded.
+inline constexpr std::size_t kMaxImportedCards = 500000;
+
 struct ImportOptions {
     ListEncoding encoding = ListEncoding::Utf8;
     char separator = '\t';
@@ -60,7 +64,8 @@ struct ImportFile {
 using Progress = std::function<bool(double done)>;
 
 struct ImportPlan {
-    std::vector<Karte> cards;
+    std::vector<Karte> cards; // moved into the card file by addImportedCards
+    std::size_t made = 0;     // cards made
     std::vector<ImportFile> files;
     std::size_t skipped = 0; // duplicates left out
     std::vector<RowRefusal> refused;
@@ -92,9 +97,9 @@ WriteOutcome writeImportFiles(const std::string& folder, const ImportPlan& plan,
 // not be saved).
 void removeImportFiles(const std::string& folder, const ImportPlan& plan);
 
-// Appends the cards; maxNumber becomes at least the last number used, so that
-// the next card entered gets a free one.
-void addImportedCards(Kartei& kartei, const ImportPlan& plan);
+// Moves the cards into the card file; maxNumber becomes at least the last
+// number used, so that the next card entered gets a free one.
+void addImportedCards(Kartei& kartei, ImportPlan& plan);
 
 // What the import made, skipped and refused, with the lines it could not
 // read (German, UTF-8).

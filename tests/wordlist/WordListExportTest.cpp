@@ -47,7 +47,7 @@ protected:
         ImportOptions options = suggestedOptions(list);
         options.kind = kind;
         options.duplicates = Duplicates::Add;
-        const ImportPlan plan =
+        ImportPlan plan =
             planImport(list, options, kartei, folder.string(), kartei.maxNumber() + 1);
         ASSERT_EQ(writeImportFiles(folder.string(), plan), WriteOutcome::Written);
         addImportedCards(kartei, plan);

@@ -233,14 +233,14 @@ TEST_F(WordListImport, DuplicatesOfTheFileAndOfTheListAreSkippedOrAdded) {
     options.separator = ';';
     kartei_ = existing;
     ImportPlan plan = import(list, options, 3);
-    EXPECT_EQ(plan.cards.size(), 1u);
+    EXPECT_EQ(plan.made, 1u);
     EXPECT_EQ(plan.skipped, 4u);
     EXPECT_EQ(fileBytes(folder_ / "texte/3text2.txt"), "dog");
 
     options.duplicates = Duplicates::Add;
     kartei_ = existing;
     plan = import(list, options, 10);
-    EXPECT_EQ(plan.cards.size(), 5u);
+    EXPECT_EQ(plan.made, 5u);
     EXPECT_EQ(plan.skipped, 0u);
 }
 
