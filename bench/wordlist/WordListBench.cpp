@@ -161,6 +161,23 @@ void BM_BaselineSmallFilesOneSync(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(plan.files.size());
 }
 
+// What the window does: the cards into the open card file, which the learner
+// saves later.
+void BM_ImportAsTableInWindow(benchmark::State& state) {
+    Fixture& f = fixture();
+    const fs::path folder = f.freshFolder("window");
+    for (auto _ : state) {
+        Kartei kartei;
+        ImportPlan plan =
+            planImport(f.list, optionsFor(CardKind::Table), kartei, folder.string(), 1);
+        addImportedCards(kartei, plan);
+        benchmark::DoNotOptimize(kartei.size());
+        state.PauseTiming();
+        kartei.clear(); // the freeing is not the import's
+        state.ResumeTiming();
+    }
+}
+
 void BM_ImportAsTable(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {
@@ -189,6 +206,19 @@ void BM_LoadCardFileOfTableImport(benchmark::State& state) {
     load(state, CardKind::Table);
 }
 
+// The save alone, of the table import's card file: the part of "import and
+// save" that is the card file writer's (with its sync).
+void BM_SaveCardFileOfTableImport(benchmark::State& state) {
+    const fs::path file = fixture().cardFile(CardKind::Table);
+    Kartei kartei;
+    if (!kartei.load(file.string()))
+        std::abort();
+    const std::string out = (fixture().root / "saved.lrn").string();
+    for (auto _ : state)
+        if (!kartei.save(out))
+            std::abort();
+}
+
 // From the card file in memory to the list file on disk (written safely, with
 // its sync), as "Wortliste exportieren" does.
 void exportCards(benchmark::State& state, CardKind kind) {
@@ -204,6 +234,25 @@ void exportCards(benchmark::State& state, CardKind kind) {
     }
 }
 
+// The machine's limit for the text cards' export: reading as many small files.
+void BM_BaselineReadSmallFiles(benchmark::State& state) {
+    const fs::path file = fixture().cardFile(CardKind::Text);
+    Kartei kartei;
+    if (!kartei.load(file.string()))
+        std::abort();
+    std::vector<std::string> paths;
+    for (const Karte& card : kartei.cards())
+        for (const std::string* path : {&card.textVorne, &card.textHinten})
+            if (!path->empty())
+                paths.push_back((file.parent_path() / *path).string());
+    std::string bytes;
+    for (auto _ : state)
+        for (const std::string& path : paths)
+            if (!readWholeFile(path, bytes))
+                std::abort();
+    state.counters["files"] = static_cast<double>(paths.size());
+}
+
 void BM_ExportTableCards(benchmark::State& state) {
     exportCards(state, CardKind::Table);
 }
@@ -217,6 +266,7 @@ void BM_CliImportPeakMemory(benchmark::State& state) {
     Fixture& f = fixture();
     const bool table = state.range(0) == 1;
     long peakKb = 0;
+    double childCpuMs = 0;
     fs::path cardFile;
     for (auto _ : state) {
         state.PauseTiming();
@@ -243,53 +293,31 @@ void BM_CliImportPeakMemory(benchmark::State& state) {
             WEXITSTATUS(status) != 0)
             std::abort();
         peakKb = usage.ru_maxrss;
+        childCpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     }
     const double fileMb = static_cast<double>(fs::file_size(cardFile)) / 1e6;
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1e3;
     state.counters["card_file_MB"] = fileMb;
     state.counters["peak_per_file"] = static_cast<double>(peakKb) / 1e3 / fileMb;
+    state.counters["cpu_ms"] = childCpuMs;
 }
 
-BENCHMARK(BM_ImportAsText)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_BaselineSmallFilesOneSync)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_ImportAsTable)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_LoadCardFileOfTableImport)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_LoadCardFileOfTextImport)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_ExportTableCards)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_ExportTextCards)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
-BENCHMARK(BM_CliImportPeakMemory)
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->UseRealTime();
+// Each once a repetition: an import writes 200,000 files.
+void once(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime()->UseRealTime();
+}
+
+BENCHMARK(BM_ImportAsText)->Apply(once);
+BENCHMARK(BM_BaselineSmallFilesOneSync)->Apply(once);
+BENCHMARK(BM_ImportAsTable)->Apply(once);
+BENCHMARK(BM_ImportAsTableInWindow)->Apply(once);
+BENCHMARK(BM_LoadCardFileOfTableImport)->Apply(once);
+BENCHMARK(BM_LoadCardFileOfTextImport)->Apply(once);
+BENCHMARK(BM_SaveCardFileOfTableImport)->Apply(once);
+BENCHMARK(BM_ExportTableCards)->Apply(once);
+BENCHMARK(BM_ExportTextCards)->Apply(once);
+BENCHMARK(BM_BaselineReadSmallFiles)->Apply(once);
+BENCHMARK(BM_CliImportPeakMemory)->Arg(0)->Arg(1)->Apply(once);
 
 } // namespace

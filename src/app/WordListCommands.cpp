@@ -138,7 +138,7 @@ void lern_hauptfenster::onImportWordList(wxCommandEvent&) {
     if (plan.made > 0)
         cardsChanged();
     refreshGrid();
-    ask().message(wxString::FromUTF8(importSummary(plan)), kImportTitle, this);
+    ask().message(wxString::FromUTF8(importSummary(plan)), "Message", this);
 }
 
 void lern_hauptfenster::onExportWordList(wxCommandEvent&) {
@@ -171,7 +171,7 @@ void lern_hauptfenster::onExportWordList(wxCommandEvent&) {
     if (stats.unreadableTexts)
         done += wxString::Format(L"\nNicht lesbare Textdateien (leer exportiert): %zu",
                                  stats.unreadableTexts);
-    ask().message(done, kExportTitle, this);
+    ask().message(done, "Message", this);
 }
 
 } // namespace vokabrix::app

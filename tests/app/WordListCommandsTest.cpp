@@ -66,7 +66,8 @@ protected:
     fs::path writeList(const std::string& bytes = {}) {
         std::string list = bytes;
         if (list.empty()) {
-            list = "Deutsch;Englisch;Notiz\r\nStra\xdf" "e;street;\r\n";
+            list = "Deutsch;Englisch;Notiz\r\nStra\xdf"
+                   "e;street;\r\n";
             for (int i = 2; i <= 24; ++i)
                 list += "Wort " + std::to_string(i) + ";word " + std::to_string(i) + ";x\r\n";
         }
@@ -113,10 +114,9 @@ TEST_F(WordListCommandsTest, BothItemsStandInAGroupAboveEnde) {
     const auto latex = std::find(labels.begin(), labels.end(), "Als Latex speichern");
     ASSERT_NE(latex, labels.end());
     const std::vector<wxString> group(latex, latex + 6);
-    EXPECT_EQ(group, (std::vector<wxString>{"Als Latex speichern", "-",
-                                            wxString::FromUTF8("Wortliste importieren…"),
-                                            wxString::FromUTF8("Wortliste exportieren…"), "-",
-                                            "Ende"}));
+    EXPECT_EQ(group, (std::vector<wxString>{
+                         "Als Latex speichern", "-", wxString::FromUTF8("Wortliste importieren…"),
+                         wxString::FromUTF8("Wortliste exportieren…"), "-", "Ende"}));
     // Import starts even without a card file ("Neu" first); export needs cards.
     EXPECT_TRUE(enabled(kImport));
     EXPECT_FALSE(enabled(kExport));
@@ -131,43 +131,45 @@ TEST_F(WordListCommandsTest, ThePreviewFollowsTheOptions) {
     const fs::path list = writeList();
     const auto before = filesIn(folder_ / "texte");
     runImport(list, {[&](wxDialog& d) {
-        WordListImportDialog& dialog = importDialog(d);
-        wxGrid* grid = dialog.preview();
-        EXPECT_EQ(dialog.encodingChoice()->GetStringSelection(), "Windows-1252");
-        EXPECT_EQ(dialog.detectedText()->GetLabel(), "erkannt: Windows-1252");
-        EXPECT_EQ(dialog.separatorChoice()->GetStringSelection(), "Semikolon (;)");
-        EXPECT_EQ(grid->GetNumberRows(), 20);
-        EXPECT_EQ(grid->GetNumberCols(), 3);
-        EXPECT_EQ(grid->GetCellValue(0, 0), "Deutsch");
-        EXPECT_EQ(grid->GetCellValue(19, 1), "word 19");
-        EXPECT_EQ(grid->GetColLabelValue(0), "Spalte 1 (Vorderseite)");
-        EXPECT_EQ(grid->GetColLabelValue(2), "Spalte 3 (weggelassen)");
+                  WordListImportDialog& dialog = importDialog(d);
+                  wxGrid* grid = dialog.preview();
+                  EXPECT_EQ(dialog.encodingChoice()->GetStringSelection(), "Windows-1252");
+                  EXPECT_EQ(dialog.detectedText()->GetLabel(), "erkannt: Windows-1252");
+                  EXPECT_EQ(dialog.separatorChoice()->GetStringSelection(), "Semikolon (;)");
+                  EXPECT_EQ(grid->GetNumberRows(), 20);
+                  EXPECT_EQ(grid->GetNumberCols(), 3);
+                  EXPECT_EQ(grid->GetCellValue(0, 0), "Deutsch");
+                  EXPECT_EQ(grid->GetCellValue(19, 1), "word 19");
+                  EXPECT_EQ(grid->GetColLabelValue(0), "Spalte 1 (Vorderseite)");
+                  EXPECT_EQ(grid->GetColLabelValue(2), "Spalte 3 (weggelassen)");
 
-        tick(dialog.headerBox(), true);
-        EXPECT_EQ(grid->GetCellValue(0, 0), wxString::FromUTF8("Straße"));
-        EXPECT_EQ(grid->GetCellValue(19, 1), "word 20");
-        EXPECT_EQ(grid->GetRowLabelValue(0), "2"); // the line in the list
-        EXPECT_EQ(grid->GetColLabelValue(1), wxString::FromUTF8("Spalte 2: Englisch (Rückseite)"));
+                  tick(dialog.headerBox(), true);
+                  EXPECT_EQ(grid->GetCellValue(0, 0), wxString::FromUTF8("Straße"));
+                  EXPECT_EQ(grid->GetCellValue(19, 1), "word 20");
+                  EXPECT_EQ(grid->GetRowLabelValue(0), "2"); // the line in the list
+                  EXPECT_EQ(grid->GetColLabelValue(1),
+                            wxString::FromUTF8("Spalte 2: Englisch (Rückseite)"));
 
-        choose(dialog.encodingChoice(), 0); // UTF-8: the ß is no UTF-8
-        EXPECT_EQ(grid->GetCellValue(0, 0), wxString::FromUTF8("Stra\uFFFDe"));
-        choose(dialog.encodingChoice(), 3);
+                  choose(dialog.encodingChoice(), 0); // UTF-8: the ß is no UTF-8
+                  EXPECT_EQ(grid->GetCellValue(0, 0), wxString::FromUTF8("Stra\uFFFDe"));
+                  choose(dialog.encodingChoice(), 3);
 
-        choose(dialog.backChoice(), 2);
-        choose(dialog.extraChoice(), 1);
-        EXPECT_EQ(grid->GetColLabelValue(1), "Spalte 2: Englisch (weitere Vorderseite)");
-        EXPECT_EQ(grid->GetColLabelValue(2), wxString::FromUTF8("Spalte 3: Notiz (Rückseite)"));
-        const wordlist::ImportOptions o = dialog.options();
-        EXPECT_EQ(o.backColumn, 2u);
-        EXPECT_EQ(o.extraColumns, wordlist::ExtraColumns::Front);
-        EXPECT_TRUE(o.header);
+                  choose(dialog.backChoice(), 2);
+                  choose(dialog.extraChoice(), 1);
+                  EXPECT_EQ(grid->GetColLabelValue(1), "Spalte 2: Englisch (weitere Vorderseite)");
+                  EXPECT_EQ(grid->GetColLabelValue(2),
+                            wxString::FromUTF8("Spalte 3: Notiz (Rückseite)"));
+                  const wordlist::ImportOptions o = dialog.options();
+                  EXPECT_EQ(o.backColumn, 2u);
+                  EXPECT_EQ(o.extraColumns, wordlist::ExtraColumns::Front);
+                  EXPECT_TRUE(o.header);
 
-        choose(dialog.separatorChoice(), 2); // comma: one column
-        EXPECT_EQ(grid->GetNumberCols(), 1);
-        EXPECT_EQ(grid->GetCellValue(0, 0), wxString::FromUTF8("Straße;street;"));
-        EXPECT_EQ(dialog.backChoice()->GetStringSelection(), "(keine)");
-        pressButton(d, wxID_CANCEL);
-    }});
+                  choose(dialog.separatorChoice(), 2); // comma: one column
+                  EXPECT_EQ(grid->GetNumberCols(), 1);
+                  EXPECT_EQ(grid->GetCellValue(0, 0), wxString::FromUTF8("Straße;street;"));
+                  EXPECT_EQ(dialog.backChoice()->GetStringSelection(), "(keine)");
+                  pressButton(d, wxID_CANCEL);
+              }});
     // Cancelled: no card, no file, no change.
     EXPECT_TRUE(window().kartei().empty());
     EXPECT_EQ(filesIn(folder_ / "texte"), before);
@@ -177,9 +179,8 @@ TEST_F(WordListCommandsTest, ThePreviewFollowsTheOptions) {
 TEST_F(WordListCommandsTest, ImportAddsCardsMarksTheChangeAndTellsWhatItDid) {
     openCardFile(5);
     const fs::path list = writeList("Haus;house\nHaus;home\n\"offen;x\nBaum;tree\n");
-    runImport(list, {okWith([](WordListImportDialog& dialog) {
-                  dialog.typedBox()->SetValue(true);
-              })});
+    runImport(list,
+              {okWith([](WordListImportDialog& dialog) { dialog.typedBox()->SetValue(true); })});
     const auto& cards = window().kartei().cards();
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0].name, "5");
@@ -277,7 +278,8 @@ TEST_F(WordListCommandsTest, ExportWritesTheSelectedCardsOrAll) {
     command(kExport);
     EXPECT_EQ(readFile(root_ / "alle.tsv"), "eins\tone\nzwei\ttwo\ndrei\tthree\n");
     EXPECT_EQ(prompter_.texts_of("message").back(),
-              wxString::FromUTF8("Die Wortliste ist fertig (3 Karten):\n") + wx(root_ / "alle.tsv"));
+              wxString::FromUTF8("Die Wortliste ist fertig (3 Karten):\n") +
+                  wx(root_ / "alle.tsv"));
 
     window().grid()->SelectRow(0);
     window().grid()->SelectRow(2, true);

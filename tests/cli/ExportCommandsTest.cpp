@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "common/AtomicFile.h"
 #include "common/ProcessRunner.h"
 #include "model/Kartei.h"
@@ -11,16 +12,9 @@
 
 using namespace vokabrix;
 namespace fs = std::filesystem;
+using test::cli;
 
 namespace {
-
-ProcessResult cli(std::vector<std::string> args) {
-    args.insert(args.begin(), VOKABRIX_CLI);
-    ProcessOptions options;
-    options.captureOutput = true;
-    options.timeout = std::chrono::seconds(60);
-    return processRunner().run(args, options);
-}
 
 class CliExport : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // vokabrix-cli import and export as scripts run them: the card file made or
 // added to, the options, the exit codes.
 
+#include "CliRun.h"
 #include "common/AtomicFile.h"
 #include "common/ProcessRunner.h"
 #include "model/Kartei.h"
@@ -14,16 +15,9 @@
 
 using namespace vokabrix;
 namespace fs = std::filesystem;
+using test::cli;
 
 namespace {
-
-ProcessResult cli(std::vector<std::string> args) {
-    args.insert(args.begin(), VOKABRIX_CLI);
-    ProcessOptions options;
-    options.captureOutput = true;
-    options.timeout = std::chrono::seconds(60);
-    return processRunner().run(args, options);
-}
 
 class CliWordList : public ::testing::Test {
 protected:
@@ -55,7 +49,8 @@ protected:
 };
 
 TEST_F(CliWordList, ImportMakesTheCardFileWithItsFolders) {
-    const std::string words = list("w.csv", "Haus;house\nStra\xc3\x9f" "e;street\n\"offen;x\nBaum;tree\n");
+    const std::string words = list("w.csv", "Haus;house\nStra\xc3\x9f"
+                                            "e;street\n\"offen;x\nBaum;tree\n");
     const fs::path cardFile = root_ / "neu/k.lrn";
     const ProcessResult r = cli({"import", words, cardFile.string()});
     ASSERT_EQ(r.exitCode, 0) << r.error;
@@ -68,7 +63,8 @@ TEST_F(CliWordList, ImportMakesTheCardFileWithItsFolders) {
     const Kartei kartei = load(cardFile);
     ASSERT_EQ(kartei.size(), 3u);
     EXPECT_EQ(kartei.cards()[1].textVorne, "texte/2text1.txt");
-    EXPECT_EQ(read(root_ / "neu/texte/2text1.txt"), "Stra\xdf" "e");
+    EXPECT_EQ(read(root_ / "neu/texte/2text1.txt"), "Stra\xdf"
+                                                    "e");
     EXPECT_EQ(kartei.maxNumber(), 3);
 
     // Added to: the cards stay, the new ones take the next numbers.
@@ -117,10 +113,11 @@ TEST_F(CliWordList, CharactersTheCardFileCannotHoldAreNamed) {
 
 TEST_F(CliWordList, ExportThenImportGivesTheSameCards) {
     const fs::path first = root_ / "a/k.lrn";
-    ASSERT_EQ(cli({"import", list("w.csv", "Haus;house\n\"zwei\nZeilen\";\"two; lines\"\n;hinten\n"),
-                   first.string()})
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        cli({"import", list("w.csv", "Haus;house\n\"zwei\nZeilen\";\"two; lines\"\n;hinten\n"),
+             first.string()})
+            .exitCode,
+        0);
     const fs::path exported = root_ / "liste.tsv";
     const ProcessResult out = cli({"export", first.string(), exported.string()});
     ASSERT_EQ(out.exitCode, 0) << out.error;
@@ -157,7 +154,8 @@ TEST_F(CliWordList, WrongCallsAndFailures) {
     EXPECT_EQ(taken.exitCode, 1);
     EXPECT_NE(taken.error.find("schon eine Kartei"), std::string::npos) << taken.error;
     EXPECT_FALSE(fs::exists(root_ / "andere/neu.lrn"));
-    ProcessResult noCards = cli({"export", (root_ / "fehlt.lrn").string(), (root_ / "l.tsv").string()});
+    ProcessResult noCards =
+        cli({"export", (root_ / "fehlt.lrn").string(), (root_ / "l.tsv").string()});
     EXPECT_EQ(noCards.exitCode, 1);
 }
 

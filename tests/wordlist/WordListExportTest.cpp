@@ -2,46 +2,18 @@
 // import read back, and the round trip import - export - import.
 
 #include "wordlist/WordListExport.h"
-#include "common/AtomicFile.h"
+#include "WordListTestFolder.h"
 #include "common/ProcessRunner.h"
 #include "model/Kartei.h"
 
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 
 namespace vokabrix::wordlist {
 namespace {
 
-namespace fs = std::filesystem;
-
-class WordListExport : public ::testing::Test {
+class WordListExport : public WordListTestFolder {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vokabrix-words-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path folder(const std::string& name) {
-        const fs::path f = root_ / name;
-        fs::create_directories(f / "texte");
-        return f;
-    }
-    static void write(const fs::path& path, std::string_view bytes) {
-        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    static std::string read(const fs::path& path) {
-        std::string bytes;
-        readWholeFile(path.string(), bytes);
-        return bytes;
-    }
+    fs::path folder(const std::string& name) { return cardFolder(name); }
     static void import(Kartei& kartei, const fs::path& folder, std::string_view list,
                        CardKind kind) {
         ImportOptions options = suggestedOptions(list);
@@ -52,8 +24,6 @@ protected:
         ASSERT_EQ(writeImportFiles(folder.string(), plan), WriteOutcome::Written);
         addImportedCards(kartei, plan);
     }
-
-    fs::path root_;
 };
 
 Karte textCard(const std::string& front, const std::string& back) {
@@ -65,9 +35,9 @@ Karte textCard(const std::string& front, const std::string& back) {
 
 TEST_F(WordListExport, RowsHoldTextFilesAndTableLines) {
     const fs::path f = folder("k");
-    write(f / "texte/1text1.txt", "Zeile eins\r\nZeile zwei\r\n");
-    write(f / "texte/1text2.txt", "M\xfc"
-                                  "tze");
+    writeBytes(f / "texte/1text1.txt", "Zeile eins\r\nZeile zwei\r\n");
+    writeBytes(f / "texte/1text2.txt", "M\xfc"
+                                       "tze");
     Kartei kartei;
     kartei.addCard(textCard("texte/1text1.txt", "texte/1text2.txt"));
     Karte table;
@@ -95,6 +65,32 @@ TEST_F(WordListExport, RowsHoldTextFilesAndTableLines) {
               "\"Haus\n\ndas Haus\"\t\"say \"\"hi\"\"\"\n");
     // Stopped: nothing.
     EXPECT_FALSE(exportList(kartei, {}, f.string(), [](double) { return false; }));
+}
+
+// A large export is read in parts side by side: the rows stay in card order,
+// and a stop ends every part.
+TEST_F(WordListExport, LargeExportsKeepTheCardOrder) {
+    const fs::path f = folder("gross");
+    Kartei kartei;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        Karte card;
+        const std::string n = std::to_string(i);
+        if (i % 2) {
+            card.textVorne = "texte/" + n + "text1.txt";
+            writeBytes(f / card.textVorne, "Wort " + n);
+        } else {
+            card.frage = {"Wort " + n};
+        }
+        card.feld = {"word " + n};
+        kartei.addCard(card);
+        expected += "Wort " + n + "\tword " + n + "\n";
+    }
+    ExportStats stats;
+    EXPECT_EQ(exportList(kartei, {}, f.string(), {}, &stats), expected);
+    EXPECT_EQ(stats.cards, 20000u);
+    int reports = 0;
+    EXPECT_FALSE(exportList(kartei, {}, f.string(), [&](double) { return ++reports < 3; }));
 }
 
 // Python's csv module reads the export as a spreadsheet would.
@@ -136,7 +132,7 @@ TEST_F(WordListExport, ImportExportImportGivesTheSameCards) {
         for (const Karte& card : a.cards()) {
             for (const std::string* path : {&card.textVorne, &card.textHinten}) {
                 if (!path->empty()) {
-                    EXPECT_EQ(read(first / *path), read(second / *path)) << *path;
+                    EXPECT_EQ(fileBytes(first / *path), fileBytes(second / *path)) << *path;
                 }
             }
         }

@@ -3,30 +3,13 @@
 // import stopped half-way.
 
 #include "wordlist/WordListImport.h"
-#include "common/AtomicFile.h"
+#include "WordListTestFolder.h"
 #include "model/Kartei.h"
 
-#include <gtest/gtest.h>
-
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 
 namespace vokabrix::wordlist {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& path) {
-    std::string bytes;
-    readWholeFile(path.string(), bytes);
-    return bytes;
-}
-
-void writeBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::vector<std::string> filesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -37,18 +20,11 @@ std::vector<std::string> filesIn(const fs::path& folder) {
     return names;
 }
 
-class WordListImport : public ::testing::Test {
+class WordListImport : public WordListTestFolder {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vokabrix-words-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
-            fs::create_directories(folder_ / sub);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
+        WordListTestFolder::SetUp();
+        folder_ = cardFolder("k");
     }
 
     // The whole import as the window and the command line run it.
