@@ -41,6 +41,22 @@ const wchar_t* const kWriting = L"Die Textdateien der Karten werden geschrieben 
 const wchar_t* const kExporting = L"Die Karten werden zusammengestellt …";
 const wchar_t* const kNoMemory = L"Die Wortliste ist zu groß für den Speicher.";
 
+// The windows are closed to input while the work runs, which takes the keys
+// from the main window: they go back to the cards when the command ends.
+class FocusBack {
+public:
+    explicit FocusBack(wxWindow* to) : to_(to) {}
+    ~FocusBack() {
+        if (to_->IsShownOnScreen())
+            to_->SetFocus();
+    }
+    FocusBack(const FocusBack&) = delete;
+    FocusBack& operator=(const FocusBack&) = delete;
+
+private:
+    wxWindow* to_;
+};
+
 std::function<void(WordListStep)>& stepHook() {
     static std::function<void(WordListStep)> hook;
     return hook;
@@ -73,6 +89,7 @@ void setWordListStepHook(std::function<void(WordListStep)> hook) {
 }
 
 void lern_hauptfenster::onImportWordList(wxCommandEvent&) {
+    const FocusBack focus(grid_);
     if (!ensureCardFile(*this))
         return;
     const wxString path =
@@ -142,6 +159,7 @@ void lern_hauptfenster::onImportWordList(wxCommandEvent&) {
 }
 
 void lern_hauptfenster::onExportWordList(wxCommandEvent&) {
+    const FocusBack focus(grid_);
     const std::vector<std::size_t> rows = selectedRows(*grid_);
     wxString path = ask().fileSelector(kExportPrompt, wxEmptyString, wxEmptyString, kExportWildcard,
                                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, nullptr);

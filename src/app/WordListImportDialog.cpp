@@ -139,6 +139,12 @@ void WordListImportDialog::build(const wxString& fileName) {
     top->Add(buttons, wxSizerFlags().Right());
     SetSizer(top);
 
+    // Enter imports: the keys start on the default button, not on a choice
+    // (where Enter opens its list).
+    Bind(wxEVT_INIT_DIALOG, [ok](wxInitDialogEvent& event) {
+        event.Skip();
+        ok->SetFocus();
+    });
     encoding_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { readPreview(); });
     separator_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { readPreview(); });
     header_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { readPreview(); });
