@@ -106,6 +106,7 @@ void lern_hauptfenster::onImportWordList(wxCommandEvent&) {
         return;
     }
     const std::string folder = gui::pathFromWx(wxFileName(currentPath_).GetPath());
+    const std::int32_t firstNumber = nextCardNumber_;
     WordListImportDialog dialog(this, bytes, wxFileName(path).GetFullName());
     ImportPlan plan;
     for (;;) {
@@ -117,7 +118,7 @@ void lern_hauptfenster::onImportWordList(wxCommandEvent&) {
             this, kImportTitle, kReading, [&](const gui::WorkProgress& progress) {
                 startStep(WordListStep::Reading);
                 try {
-                    plan = planImport(bytes, options, kartei_, folder, nextCardNumber_, progress);
+                    plan = planImport(bytes, options, kartei_, folder, firstNumber, progress);
                 } catch (const std::bad_alloc&) {
                     plan = ImportPlan{};
                     tooLarge = true;

@@ -102,6 +102,21 @@ TEST_F(CliWordList, OptionsOfTheImport) {
     EXPECT_EQ(load(root_ / "e/k.lrn").cards()[0].frage[0], "T\xc3\xbcr");
 }
 
+// A file of 10 MB in one line (no line end the list knows) is one row: it is
+// refused, and the line after it still becomes a card.
+TEST_F(CliWordList, TenMegabytesInOneLine) {
+    std::string bytes(10u << 20, 'x');
+    for (std::size_t i = 100; i < bytes.size(); i += 100)
+        bytes[i] = '\t';
+    bytes += "\nHaus\thouse\n";
+    const ProcessResult r =
+        cli({"import", list("lang.txt", bytes), (root_ / "l/k.lrn").string(), "--table"});
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_NE(r.output.find("Angelegte Karten: 1\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Zeile 1: zu lang (mehr als 64 KB)"), std::string::npos) << r.output;
+    EXPECT_EQ(load(root_ / "l/k.lrn").cards().at(0).frage[0], "Haus");
+}
+
 TEST_F(CliWordList, CharactersTheCardFileCannotHoldAreNamed) {
     const ProcessResult r =
         cli({"import", list("r.txt", "Да\tja\n"), (root_ / "r/k.lrn").string(), "--table"});
