@@ -15,9 +15,10 @@ namespace {
 constexpr std::size_t kProgressStep = 256 * 1024;
 constexpr std::size_t kMinimumReread = 64u << 20;
 
-// libcsv grows its field buffer by a fixed step, each time through realloc;
-// this allocator doubles the block behind it instead, so that a field of
-// megabytes takes a few steps and not tens of thousands.
+// libcsv grows its field buffer by a fixed step, each time through realloc:
+// a field of 10 MB asks 80,000 times, and each time the block cannot grow where
+// it lies it is copied. This allocator doubles the block behind libcsv's back,
+// so that a long field grows in a few steps whatever the heap does.
 struct alignas(std::max_align_t) BlockHeader {
     std::size_t capacity;
 };
