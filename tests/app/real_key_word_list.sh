@@ -9,12 +9,7 @@ program=$1
 cardfile=$2
 source "$(dirname "$0")/desktop_session.sh"
 
-mkdir -p "$work/k" "$work/config" "$work/start"
-cp "$cardfile" "$work/k/k.lrn"
 printf 'Apfel\tapple\nBirne\tpear\n' >"$work/liste.txt"
-cd "$work/start"
-XDG_CONFIG_HOME="$work/config" LANG=C "$program" "$work/k/k.lrn" >"$work/app.log" 2>&1 &
-pids+=($!)
 
 fail() {
   echo "$1" >&2
@@ -33,10 +28,7 @@ becomesActive() {
   return 1
 }
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
-[ -n "$window" ] || fail "no window"
-waitfor sh -c "xdotool windowactivate \"$window\"; [ \"\$(xdotool getactivewindow)\" = \"$window\" ]" ||
-  fail "window not active"
+openCardFileCopy "$program" "$cardfile" || fail "no active window"
 
 # Datei, then down to "Wortliste importieren…" (the ninth item that can be
 # chosen while a card file with cards is open), then the list in the chooser.
