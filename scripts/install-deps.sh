@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libwxgtk3.2-dev
   librtaudio-dev libmpg123-dev libmp3lame-dev libzip-dev
+  libcsv-dev  # the word list reader
   libemf2svg-dev librsvg2-dev
   libpng-dev  # tests write pictures of any size row by row
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -204,6 +204,9 @@ private:
     void onZipMerge(wxCommandEvent& event);
     void onZipSave(wxCommandEvent& event);
     void onLatexSave(wxCommandEvent& event);
+    // Word lists (WordListCommands.cpp)
+    void onImportWordList(wxCommandEvent& event);
+    void onExportWordList(wxCommandEvent& event);
 
     // "Einstellungen" (SettingsCommands.cpp)
     void onOrder(wxCommandEvent& event);

@@ -41,6 +41,9 @@ void lern_hauptfenster::createMenuBar() {
     file->Append(ids::kZipSave, "Als Zip speichern");
     file->Append(ids::kLatexSave, "Als Latex speichern");
     file->AppendSeparator();
+    file->Append(ids::kImportWordList, L"Wortliste importieren…");
+    file->Append(ids::kExportWordList, L"Wortliste exportieren…");
+    file->AppendSeparator();
     file->Append(ids::kExit, "Ende");
     bar->Append(file, "Datei");
 
@@ -113,6 +116,8 @@ void lern_hauptfenster::bindCommands() {
         {ids::kSave, &lern_hauptfenster::onSave},
         {ids::kZipSave, &lern_hauptfenster::onZipSave},
         {ids::kLatexSave, &lern_hauptfenster::onLatexSave},
+        {ids::kImportWordList, &lern_hauptfenster::onImportWordList},
+        {ids::kExportWordList, &lern_hauptfenster::onExportWordList},
         {ids::kExit, &lern_hauptfenster::onExit},
         {ids::kCut, &lern_hauptfenster::onCut},
         {ids::kCopy, &lern_hauptfenster::onCopy},

@@ -17,6 +17,7 @@ constexpr Rule kRules[] = {
     {ids::kSaveAs, EnableRule::Never},
     {ids::kZipSave, EnableRule::WhenLoaded},
     {ids::kLatexSave, EnableRule::WhenLoaded},
+    {ids::kExportWordList, EnableRule::NeedsCards},
     {ids::kCut, EnableRule::NeedsRowsAndCards},
     {ids::kCopy, EnableRule::NeedsRowsAndCards},
     {ids::kPaste, EnableRule::NeedsRowsCardsClipboard},

@@ -95,7 +95,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     for (const auto& c : commands()) {
         if (c.name != args[0])
             continue;
-        if (args.size() - 1 != c.argumentCount) {
+        const std::size_t given = args.size() - 1;
+        if (given < c.argumentCount || (given > c.argumentCount && !c.optionsFollow)) {
             printUsage(err);
             return 2;
         }

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/ExportCommands.h"
 #include "cli/LearningCommands.h"
+#include "cli/WordListCommands.h"
 
 #include <cstdio>
 #include <string>
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     vokabrix::cli::registerLearningCommands();
     vokabrix::cli::registerExportCommands();
+    vokabrix::cli::registerWordListCommands();
     return vokabrix::cli::run(args, stdout, stderr);
 }

@@ -11,21 +11,26 @@ constexpr char32_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+} // namespace
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
         out += static_cast<char>(0xC0 | (c >> 6));
         out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
-// Decodes one UTF-8 character at text[i]; its length, or 0 when malformed
-// (bad bytes, overlong forms, surrogates, beyond U+10FFFF).
 std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
     const auto lead = static_cast<unsigned char>(text[i]);
     std::size_t length;
@@ -57,8 +62,6 @@ std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
         return 0;
     return length;
 }
-
-} // namespace
 
 char32_t cp1252Char(unsigned char byte) {
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : char32_t{byte};
@@ -96,18 +99,18 @@ std::string cp1252ToUtf8(std::string_view bytes) {
 
 namespace {
 
-// Converts text; a malformed byte or a character the code page cannot hold
-// becomes replacement, or ends the conversion with false when there is none.
-bool convertToCp1252(std::string_view text, std::string& out, std::optional<char> replacement) {
+// Converts text; false at a malformed byte or a character the code page
+// cannot hold.
+bool convertToCp1252(std::string_view text, std::string& out) {
     out.reserve(text.size());
     char32_t c;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = decodeUtf8(text, i, c);
         const auto byte = length == 0 ? std::nullopt : cp1252Byte(c);
-        if (!byte && !replacement)
+        if (!byte)
             return false;
-        out += byte ? *byte : *replacement;
-        i += length == 0 ? 1 : length;
+        out += *byte;
+        i += length;
     }
     return true;
 }
@@ -116,14 +119,39 @@ bool convertToCp1252(std::string_view text, std::string& out, std::optional<char
 
 std::optional<std::string> utf8ToCp1252(std::string_view text) {
     std::string out;
-    if (!convertToCp1252(text, out, std::nullopt))
+    if (!convertToCp1252(text, out))
         return std::nullopt;
     return out;
 }
 
-std::string utf8ToCp1252Replacing(std::string_view text, char replacement) {
+std::string utf8ToCp1252Replacing(std::string_view text,
+                                  const std::function<void(char32_t)>& unstorable) {
     std::string out;
-    convertToCp1252(text, out, replacement);
+    out.reserve(text.size());
+    char32_t c;
+    for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII, the most of any list, at once.
+        std::size_t ascii = i;
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80)
+            ++ascii;
+        out.append(text, i, ascii - i);
+        i = ascii;
+        if (i == text.size())
+            break;
+        std::size_t length = decodeUtf8(text, i, c);
+        if (length == 0) {
+            length = 1;
+            c = 0xFFFD;
+        }
+        i += length;
+        if (const auto byte = cp1252Byte(c)) {
+            out += *byte;
+            continue;
+        }
+        out += '?';
+        if (unstorable)
+            unstorable(c);
+    }
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "model/Kartei.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace vokabrix {
@@ -38,6 +39,23 @@ void Kartei::addCard(const Karte& card) {
     Karte copy = card;
     appendLoaded(std::move(copy));
     increment(maxNumber_);
+    cardListChanged();
+}
+
+void Kartei::addCards(std::vector<Karte>&& cards) {
+    const std::size_t first = karten_.size();
+    if (karten_.empty()) {
+        karten_ = std::move(cards);
+    } else {
+        karten_.reserve(karten_.size() + cards.size());
+        std::move(cards.begin(), cards.end(), std::back_inserter(karten_));
+    }
+    cards.clear();
+    for (std::size_t i = first; i < karten_.size(); ++i) {
+        karten_[i].nummer = naechsteNummer_;
+        increment(naechsteNummer_);
+        increment(maxNumber_);
+    }
     cardListChanged();
 }
 

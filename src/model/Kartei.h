@@ -82,6 +82,8 @@ public:
     // --- operations
     void clear();
     void addCard(const Karte& card);
+    // The same for many cards at once, moved in.
+    void addCards(std::vector<Karte>&& cards);
     Karte* cardAt(std::int64_t pos);
     const Karte* cardAt(std::int64_t pos) const;
     Karte cardCopyAt(std::int64_t pos) const;

@@ -30,3 +30,19 @@ export DISPLAY=":$(head -1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 waitfor sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || exit 1
+
+# Starts the program on a copy of a card file ($work/k/k.lrn, its own settings
+# folder, output in $work/app.log) and waits until its window is active; the
+# window's id is then in $window. Usage: openCardFileCopy <vokabrix> <card file>
+openCardFileCopy() {
+  mkdir -p "$work/k" "$work/config" "$work/start"
+  cp "$2" "$work/k/k.lrn"
+  (cd "$work/start" && XDG_CONFIG_HOME="$work/config" LANG=C exec "$1" "$work/k/k.lrn" \
+    >"$work/app.log" 2>&1) &
+  pids+=($!)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
+  [ -n "$window" ] || { echo "no window" >&2; return 1; }
+  # The window manager may refuse an activation while the window is still
+  # settling; ask again until the window is active.
+  waitfor sh -c "xdotool windowactivate \"$window\"; [ \"\$(xdotool getactivewindow)\" = \"$window\" ]"
+}

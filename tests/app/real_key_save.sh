@@ -7,17 +7,7 @@ program=$1
 cardfile=$2
 source "$(dirname "$0")/desktop_session.sh"
 
-mkdir -p "$work/k" "$work/config" "$work/start"
-cp "$cardfile" "$work/k/k.lrn"
-cd "$work/start"
-XDG_CONFIG_HOME="$work/config" LANG=C "$program" "$work/k/k.lrn" >"$work/app.log" 2>&1 &
-pids+=($!)
-
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
-[ -n "$window" ] || { echo "no window" >&2; exit 1; }
-# The window manager may refuse an activation while the window is still
-# settling; ask again until the window is active.
-waitfor sh -c "xdotool windowactivate \"$window\"; [ \"\$(xdotool getactivewindow)\" = \"$window\" ]" || exit 1
+openCardFileCopy "$program" "$cardfile" || exit 1
 
 # "Speichern" leaves the backup copy beside the card file.
 # A key sent while the toolkit is still settling its focus can be lost: press

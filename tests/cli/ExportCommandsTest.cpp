@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "common/AtomicFile.h"
 #include "common/ProcessRunner.h"
 #include "model/Kartei.h"
@@ -15,16 +16,9 @@
 
 using namespace vokabrix;
 namespace fs = std::filesystem;
+using test::cli;
 
 namespace {
-
-ProcessResult cli(std::vector<std::string> args) {
-    args.insert(args.begin(), VOKABRIX_CLI);
-    ProcessOptions options;
-    options.captureOutput = true;
-    options.timeout = std::chrono::seconds(60);
-    return processRunner().run(args, options);
-}
 
 // One vokabrix-cli run with its output thrown away: the exit code and the
 // peak memory of the process in KiB.

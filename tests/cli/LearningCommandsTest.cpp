@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "common/ProcessRunner.h"
 #include "model/Kartei.h"
 #include "support/CardBuilder.h"
@@ -8,17 +9,9 @@
 
 using namespace vokabrix;
 using test::CardBuilder;
+using test::cli;
 
 namespace {
-
-ProcessResult cli(std::vector<std::string> args) {
-    args.insert(args.begin(), VOKABRIX_CLI);
-    PosixProcessRunner runner;
-    ProcessOptions options;
-    options.captureOutput = true;
-    options.timeout = std::chrono::seconds(30);
-    return runner.run(args, options);
-}
 
 std::string cardFile(const char* name, bool randomOrder) {
     // Answer times relative to the real clock, which the command reads.

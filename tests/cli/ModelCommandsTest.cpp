@@ -1,3 +1,4 @@
+#include "CliRun.h"
 #include "common/AtomicFile.h"
 #include "common/ProcessRunner.h"
 #include "model/Kartei.h"
@@ -9,16 +10,9 @@
 
 using namespace vokabrix;
 namespace fs = std::filesystem;
+using test::cli;
 
 namespace {
-
-ProcessResult cli(std::vector<std::string> args) {
-    args.insert(args.begin(), VOKABRIX_CLI);
-    ProcessOptions options;
-    options.captureOutput = true;
-    options.timeout = std::chrono::seconds(30);
-    return processRunner().run(args, options);
-}
 
 const std::string kSample = std::string(VOKABRIX_TEST_DATA) + "/sample.lrn";
 

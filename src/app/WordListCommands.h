@@ -1,0 +1,16 @@
+#pragma once
+
+// "Wortliste importieren" and "Wortliste exportieren" (WordListCommands.cpp).
+
+#include <functional>
+
+namespace vokabrix::app {
+
+// The worker steps of an import, each behind its own progress dialog.
+enum class WordListStep { Reading, Writing };
+
+// For tests: called on the worker as each step starts, while its progress
+// dialog is open; nothing by default.
+void setWordListStepHook(std::function<void(WordListStep)> hook);
+
+} // namespace vokabrix::app
