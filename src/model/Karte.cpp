@@ -157,7 +157,7 @@ int Karte::vserie() const {
     return count;
 }
 
-Millis Karte::dueTime(Millis now) const {
+Millis dueTimeOf(std::span<const Abfrage> abfrage, Millis now) {
     if (abfrage.empty())
         return addMillis(now, kBaseIntervals[0]);
     long long count = 0;
