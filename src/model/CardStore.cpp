@@ -341,7 +341,9 @@ void CardStore::recordAnswer(std::size_t pos, Abfrage answer) {
         if (history_.size() + e.historyCount + 1 > UINT32_MAX)
             throw std::length_error("card answers");
         const std::size_t start = history_.size();
-        history_.reserve(start + e.historyCount + 1);
+        const std::size_t needed = start + e.historyCount + 1;
+        if (history_.capacity() < needed)
+            history_.reserve(std::max(needed, 2 * history_.capacity()));
         for (std::uint32_t i = 0; i < e.historyCount; ++i)
             history_.push_back(history_[e.historyStart + i]);
         historyGarbage_ += e.historyCount;

@@ -174,8 +174,8 @@ private:
     CardArena arena_;
     std::vector<Abfrage> history_;
     std::vector<SeitenLayout> layouts_{SeitenLayout{}};
-    std::unordered_map<SeitenLayout, std::uint32_t, LayoutHash, LayoutBitsEqual> layoutIndex_{
-        {SeitenLayout{}, 0}};
+    // The layouts beyond the default one (which layoutIndex finds without it).
+    std::unordered_map<SeitenLayout, std::uint32_t, LayoutHash, LayoutBitsEqual> layoutIndex_;
     std::size_t recordGarbage_ = 0;
     std::size_t historyGarbage_ = 0;
 };
