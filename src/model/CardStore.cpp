@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <stdexcept>
 
@@ -84,7 +85,8 @@ enum Flag : std::uint8_t {
 constexpr std::uint16_t kHasFrage = 1u << 12;
 constexpr std::uint16_t kHasFeld = 1u << 13;
 constexpr std::uint16_t kHasLuecken = 1u << 14;
-constexpr std::size_t kGapBytes = 9; // start, end, verdecken
+constexpr std::uint16_t kHasLineFeed = 1u << 15; // some text holds a line break
+constexpr std::size_t kGapBytes = 9;             // start, end, verdecken
 
 std::size_t varintSize(std::uint64_t v) {
     std::size_t n = 1;
@@ -135,9 +137,24 @@ template <class Lines> struct RecordParts {
     const Lines* frage;
     const Lines* feld;
     std::span<const Luecke> luecken;
+    bool lineFeeds; // some text holds a line feed
+
+    static bool holdsLineFeed(std::string_view t) {
+        return !t.empty() && std::memchr(t.data(), '\n', t.size()) != nullptr;
+    }
+    bool anyLineFeed() const {
+        for (std::string_view t : texts)
+            if (holdsLineFeed(t))
+                return true;
+        for (const Lines* lines : {frage, feld})
+            for (const auto& l : *lines)
+                if (holdsLineFeed(l))
+                    return true;
+        return false;
+    }
 
     std::uint16_t mask() const {
-        std::uint16_t m = 0;
+        std::uint16_t m = lineFeeds ? kHasLineFeed : 0;
         for (std::size_t i = 0; i < texts.size(); ++i)
             if (!texts[i].empty())
                 m |= static_cast<std::uint16_t>(1u << i);
@@ -374,7 +391,8 @@ CardDue CardStore::due(std::size_t pos) const {
 CardStore::Entry CardStore::encode(const Karte& card) {
     Entry e;
     RecordParts<std::vector<std::string>> parts{textsOf(card), &card.frage, &card.feld,
-                                                card.luecken};
+                                                card.luecken, false};
+    parts.lineFeeds = parts.anyLineFeed();
     const std::uint16_t mask = parts.mask();
     if (mask != 0) {
         char* at = nullptr;
@@ -537,7 +555,10 @@ void CardStore::pushLayout(const LayoutValues& v, std::string_view prefix) {
         gaps.emplace_back().fromValues(g[0], g[1], g[2]);
 
     Entry e;
-    RecordParts<std::vector<std::string_view>> parts{texts, &v.frage, &v.feld, gaps};
+    // Values read from the file hold no line break; a merge's prefix might.
+    RecordParts<std::vector<std::string_view>> parts{
+        texts, &v.frage, &v.feld, gaps,
+        RecordParts<std::vector<std::string_view>>::holdsLineFeed(prefix)};
     const std::uint16_t mask = parts.mask();
     if (mask != 0) {
         char* at = nullptr;
@@ -655,6 +676,157 @@ void CardStore::appendTagText(std::size_t pos, std::string& out, std::string_vie
     r.gaps([&](const Luecke& g, std::size_t) { appendRecord("luecken", g); });
     for (const Abfrage& a : answers(pos))
         appendRecord("abfrage", a);
+}
+
+// --- writing the card file
+
+char* TextBuffer::room(std::size_t n) {
+    if (capacity_ - size_ < n) {
+        const std::size_t grown = std::max(2 * capacity_, size_ + n);
+        auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+        if (size_)
+            std::memcpy(bigger.get(), data_.get(), size_);
+        data_ = std::move(bigger);
+        capacity_ = grown;
+    }
+    return data_.get() + size_;
+}
+
+void TextBuffer::append(std::string_view text) {
+    char* p = room(text.size());
+    std::memcpy(p, text.data(), text.size());
+    commit(p + text.size());
+}
+
+namespace {
+
+// The fixed texts of the written card, with CR LF line ends.
+struct FileTexts {
+    std::array<std::string, kCardTextCount> open, close; // "<name>" CR LF, CR LF "</name>" CR LF
+    std::array<std::array<std::string, 2>, 4> flags;     // whole elements, value 0 and 1
+    std::string frageOpen = "<frage>\r\n", frageClose = "\r\n</frage>\r\n";
+    std::string feldOpen = "<feld>\r\n", feldClose = "\r\n</feld>\r\n";
+
+    FileTexts() {
+        static constexpr std::string_view kNames[] = {
+            "bildVorne", "bildHinten", "metaVorne", "metaHinten",   "soundVorne",  "soundHinten",
+            "textVorne", "textHinten", "name",      "ueberschrift", "kartePlugin", "karteParam"};
+        for (std::size_t i = 0; i < kCardTextCount; ++i) {
+            open[i] = "<" + std::string(kNames[i]) + ">\r\n";
+            close[i] = "\r\n</" + std::string(kNames[i]) + ">\r\n";
+        }
+        static constexpr std::string_view kFlags[] = {"schnell", "latex", "latexHinten",
+                                                      "PruefeEingabe"};
+        for (std::size_t f = 0; f < 4; ++f)
+            for (int v = 0; v < 2; ++v)
+                flags[f][static_cast<std::size_t>(v)] =
+                    writeTag(kFlags[f], v ? "1" : "0"); // LF only here; made CR LF below
+        for (auto& pair : flags)
+            for (auto& t : pair) {
+                std::string crlf;
+                appendText(crlf, t, "\r\n");
+                t = crlf;
+            }
+    }
+};
+
+const FileTexts& fileTexts() {
+    static const FileTexts texts;
+    return texts;
+}
+
+char* put(char* p, std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+char* putNumber(char* p, std::int64_t v) {
+    return std::to_chars(p, p + 24, v).ptr;
+}
+
+} // namespace
+
+void CardStore::writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& cache) const {
+    const Entry& e = cards_[pos];
+    RecordReader r(e.record ? arena_.at(e.record) : nullptr);
+    if (r.mask() & kHasLineFeed) {
+        // Line breaks inside values become CR LF as well: the general writer.
+        std::string text = "<karte>\r\n";
+        appendTagText(pos, text, "\r\n");
+        text += "</karte>\r\n";
+        out.append(text);
+        return;
+    }
+    auto layoutText = [&](std::uint32_t index, bool back) -> const std::string& {
+        const std::size_t slot = 2 * static_cast<std::size_t>(index) + (back ? 1 : 0);
+        if (cache.layouts.size() <= slot)
+            cache.layouts.resize(std::max(slot + 1, 2 * layouts_.size()));
+        std::string& text = cache.layouts[slot];
+        if (text.empty()) {
+            const std::string_view tag = back ? "layoutHinten" : "layoutVorne";
+            text.append("<").append(tag).append(">\r\n");
+            layouts_[index].appendTagText(text, "\r\n");
+            text.append("\r\n</").append(tag).append(">\r\n");
+        }
+        return text;
+    };
+    const std::string& front = layoutText(e.layoutVorne, false);
+    const std::string& back = layoutText(e.layoutHinten, true);
+    const auto history = answers(pos);
+    // Every byte of the record gives at most 22 bytes of text (an empty table
+    // line: 1 byte, "<frage>" CR LF CR LF "</frage>" CR LF), an answer at most 128.
+    const std::size_t bound =
+        1024 + front.size() + back.size() + 22 * recordSize(e.record) + 128 * history.size();
+    const FileTexts& t = fileTexts();
+    char* p = out.room(bound);
+    p = put(p, "<karte>\r\n");
+    std::array<std::string_view, kCardTextCount> texts;
+    for (std::size_t i = 0; i < kCardTextCount; ++i)
+        texts[i] = r.nextText(i);
+    for (std::size_t i = 0; i < 10; ++i) {
+        p = put(p, t.open[i]);
+        p = put(p, texts[i]);
+        p = put(p, t.close[i]);
+    }
+    p = put(p, t.flags[0][e.flags & kSchnell ? 1 : 0]);
+    p = put(p, t.flags[1][e.flags & kLatex ? 1 : 0]);
+    p = put(p, t.flags[2][e.flags & kLatexHinten ? 1 : 0]);
+    p = put(p, t.flags[3][e.flags & kPruefeEingabe ? 1 : 0]);
+    r.lines(kHasFrage, [&](std::string_view l, std::size_t) {
+        p = put(p, t.frageOpen);
+        p = put(p, l);
+        p = put(p, t.frageClose);
+    });
+    r.lines(kHasFeld, [&](std::string_view l, std::size_t) {
+        p = put(p, t.feldOpen);
+        p = put(p, l);
+        p = put(p, t.feldClose);
+    });
+    p = put(p, front);
+    p = put(p, back);
+    for (std::size_t i = 10; i < kCardTextCount; ++i) {
+        p = put(p, t.open[i]);
+        p = put(p, texts[i]);
+        p = put(p, t.close[i]);
+    }
+    r.gaps([&](const Luecke& g, std::size_t) {
+        p = put(p, "<luecken>\r\n<start>\r\n");
+        p = putNumber(p, g.start);
+        p = put(p, "\r\n</start>\r\n<end>\r\n");
+        p = putNumber(p, g.end);
+        p = put(p, "\r\n</end>\r\n<verdecken>\r\n");
+        p = put(p, g.verdecken ? "1" : "0");
+        p = put(p, "\r\n</verdecken>\r\n\r\n</luecken>\r\n");
+    });
+    for (const Abfrage& a : history) {
+        p = put(p, "<abfrage>\r\n<zeit>\r\n");
+        p = putNumber(p, storedSeconds(a.zeit));
+        p = put(p, "\r\n</zeit>\r\n<gewusst>\r\n");
+        p = putNumber(p, a.gewusst);
+        p = put(p, "\r\n</gewusst>\r\n\r\n</abfrage>\r\n");
+    }
+    p = put(p, "</karte>\r\n");
+    out.commit(p);
 }
 
 std::size_t CardStore::memoryBytes() const {

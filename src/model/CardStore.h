@@ -80,6 +80,24 @@ private:
     std::vector<Chunk> chunks_;
 };
 
+// Bytes written front to back into memory that grows as needed and is not
+// cleared before it is written.
+class TextBuffer {
+public:
+    // Room for n bytes behind the text; commit then says where the text ends.
+    char* room(std::size_t n);
+    void commit(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void append(std::string_view text);
+    std::string_view view() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // What the time method and the due counts need of a card.
 struct CardDue {
     bool isNew = true;
@@ -135,6 +153,12 @@ public:
 
     // The card's tag text as the card file holds it, between its "karte" tags.
     void appendTagText(std::size_t pos, std::string& out, std::string_view eol) const;
+    // The texts of the layouts, made once for a whole file.
+    struct FileTextCache {
+        std::vector<std::string> layouts; // [2 * index + back], empty until made
+    };
+    // The card's whole "karte" element as the card file holds it (CR LF).
+    void writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& cache) const;
     // Bytes of memory held, and bytes of them that are garbage.
     std::size_t memoryBytes() const;
 
@@ -173,7 +197,7 @@ private:
     std::vector<Entry> cards_;
     CardArena arena_;
     std::vector<Abfrage> history_;
-    std::vector<SeitenLayout> layouts_{SeitenLayout{}};
+    std::vector<SeitenLayout> layouts_ = std::vector<SeitenLayout>(1); // [0]: the default
     // The layouts beyond the default one (which layoutIndex finds without it).
     std::unordered_map<SeitenLayout, std::uint32_t, LayoutHash, LayoutBitsEqual> layoutIndex_;
     std::size_t recordGarbage_ = 0;

@@ -487,27 +487,31 @@ std::optional<DueCounts> Kartei::dueCountsOfFile(const std::string& path) {
 
 namespace {
 
-// Appends the file's bytes to text card by card; flush(text, last) is called
-// after each card and at the end, and may empty text. False when it does.
-template <class Flush> bool writeBytes(const Kartei& kartei, std::string& text, Flush&& flush) {
-    // The file has CR LF line ends, also inside values that hold a line break.
-    constexpr std::string_view eol = "\r\n";
+// Makes the file's bytes piece by piece in one buffer: flush gets each piece of
+// about FilePieces::kPieceSize and the last one; false when it does.
+template <class Flush> bool writeBytes(const Kartei& kartei, Flush&& flush) {
     const CardStore& cards = kartei.store();
+    TextBuffer text;
+    CardStore::FileTextCache cache;
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        text += "<karte>\r\n";
-        cards.appendTagText(i, text, eol);
-        text += "</karte>\r\n";
-        if (!flush(text, false))
-            return false;
+        cards.writeFileText(i, text, cache);
+        if (text.size() >= FilePieces::kPieceSize) {
+            if (!flush(text.view()))
+                return false;
+            text.clear();
+        }
     }
+    // The file has CR LF line ends, also inside values that hold a line break.
+    std::string tail;
     for (const auto& type : kartei.cardTypes())
-        type.appendTagText(text, eol);
-    text += "<maxNumber>\r\n";
-    text += intToText(kartei.maxNumber());
-    text += "</maxNumber><karteiZufall>";
-    text += kartei.randomOrder() ? '1' : '0';
-    text += "</karteiZufall>\r\n";
-    return flush(text, true);
+        type.appendTagText(tail, "\r\n");
+    tail += "<maxNumber>\r\n";
+    tail += intToText(kartei.maxNumber());
+    tail += "</maxNumber><karteiZufall>";
+    tail += kartei.randomOrder() ? '1' : '0';
+    tail += "</karteiZufall>\r\n";
+    text.append(tail);
+    return flush(text.view());
 }
 
 } // namespace
@@ -518,7 +522,10 @@ std::string Kartei::toBytes() const {
         estimate += 1100 + store_.answers(i).size() * 64;
     std::string text;
     text.reserve(estimate);
-    writeBytes(*this, text, [](std::string&, bool) { return true; });
+    writeBytes(*this, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
@@ -539,18 +546,7 @@ bool Kartei::save(const std::string& path, SaveOptions options, WriteError* erro
     // The bytes go out in pieces of about 256 KiB through one buffer, used again
     // for every piece: no memory grows with the file.
     const bool saved = writeFileAtomically(
-        path,
-        [this](const AtomicSink& sink) {
-            std::string text;
-            text.reserve(2 * FilePieces::kPieceSize);
-            return writeBytes(*this, text, [&sink](std::string& piece, bool last) {
-                if (!last && piece.size() < FilePieces::kPieceSize)
-                    return true;
-                const bool written = sink(piece);
-                piece.clear();
-                return written;
-            });
-        },
+        path, [this](const AtomicSink& sink) { return writeBytes(*this, sink); },
         AtomicWriteOptions{.sync = options.sync, .removeLeftovers = true}, error);
     if (saved)
         removeMediaLeftovers(path);
