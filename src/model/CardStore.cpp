@@ -71,6 +71,79 @@ std::size_t CardArena::bytes() const {
     return sum;
 }
 
+// --- AnswerPool
+
+AnswerPool::AnswerPool(const AnswerPool& other) {
+    *this = other;
+}
+
+AnswerPool& AnswerPool::operator=(const AnswerPool& other) {
+    if (this == &other)
+        return *this;
+    std::vector<Block> copy;
+    copy.reserve(other.blocks_.size());
+    for (const Block& b : other.blocks_) {
+        Block& mine = copy.emplace_back();
+        mine.data = std::make_unique<Abfrage[]>(b.used);
+        std::copy(b.data.get(), b.data.get() + b.used, mine.data.get());
+        mine.used = mine.capacity = b.used;
+    }
+    blocks_ = std::move(copy);
+    return *this;
+}
+
+std::uint32_t AnswerPool::allocate(std::size_t n, Abfrage*& at) {
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < n) {
+        // Blocks grow with the pool up to what an offset can reach; a longer
+        // run gets a block of its own.
+        const std::size_t grown = blocks_.empty() ? 256 : blocks_.back().capacity * 2;
+        const std::size_t capacity = std::max(std::min<std::size_t>(grown, kOffsetMask + 1), n);
+        if (blocks_.size() > kOffsetMask || n > UINT32_MAX)
+            throw std::length_error("card answers");
+        Block& b = blocks_.emplace_back();
+        b.data = std::make_unique<Abfrage[]>(capacity);
+        b.capacity = capacity;
+    }
+    Block& b = blocks_.back();
+    const auto ref = static_cast<std::uint32_t>(((blocks_.size() - 1) << kOffsetBits) | b.used);
+    at = b.data.get() + b.used;
+    b.used += n;
+    return ref;
+}
+
+bool AnswerPool::extend(std::uint32_t ref, std::uint32_t count, const Abfrage& answer) {
+    Block& b = blocks_[ref >> kOffsetBits];
+    const std::size_t end = (ref & kOffsetMask) + count;
+    if (end != b.used || b.used == b.capacity)
+        return false;
+    b.data[b.used++] = answer;
+    return true;
+}
+
+std::uint32_t AnswerPool::take(AnswerPool&& other) {
+    if (blocks_.size() + other.blocks_.size() > kOffsetMask + 1)
+        throw std::length_error("card answers");
+    const auto shift = static_cast<std::uint32_t>(blocks_.size() << kOffsetBits);
+    for (Block& b : other.blocks_)
+        blocks_.push_back(std::move(b));
+    other.blocks_.clear();
+    return shift;
+}
+
+std::size_t AnswerPool::used() const {
+    std::size_t n = 0;
+    for (const Block& b : blocks_)
+        n += b.used;
+    return n;
+}
+
+std::size_t AnswerPool::bytes() const {
+    std::size_t n = 0;
+    for (const Block& b : blocks_)
+        n += b.capacity * sizeof(Abfrage);
+    return n;
+}
+
 namespace {
 
 enum Flag : std::uint8_t {
@@ -321,7 +394,8 @@ void CardStore::setLayout(std::size_t pos, bool back, const SeitenLayout& layout
 // --- answers
 
 void CardStore::updateDue(Entry& e) {
-    const std::span<const Abfrage> a(history_.data() + e.historyStart, e.historyCount);
+    const std::span<const Abfrage> a(e.historyCount ? history_.at(e.historyStart) : nullptr,
+                                     e.historyCount);
     e.flags = static_cast<std::uint8_t>(e.flags & ~kLastKnown);
     if (a.empty()) {
         e.due = 0;
@@ -337,36 +411,35 @@ void CardStore::setHistory(Entry& e, std::span<const Abfrage> answers) {
     e.historyCount = 0;
     e.historyStart = 0;
     if (!answers.empty()) {
-        if (history_.size() + answers.size() > UINT32_MAX)
-            throw std::length_error("card answers");
-        e.historyStart = static_cast<std::uint32_t>(history_.size());
+        Abfrage* at = nullptr;
+        e.historyStart = history_.allocate(answers.size(), at);
+        std::copy(answers.begin(), answers.end(), at);
         e.historyCount = static_cast<std::uint32_t>(answers.size());
-        history_.insert(history_.end(), answers.begin(), answers.end());
     }
     updateDue(e);
 }
 
 std::span<const Abfrage> CardStore::answers(std::size_t pos) const {
     const Entry& e = cards_[pos];
-    return {history_.data() + e.historyStart, e.historyCount};
+    if (e.historyCount == 0)
+        return {};
+    return {history_.at(e.historyStart), e.historyCount};
 }
 
 void CardStore::recordAnswer(std::size_t pos, Abfrage answer) {
     Entry& e = cards_[pos];
-    if (e.historyCount == 0 || e.historyStart + e.historyCount != history_.size()) {
-        // Moved to the end, where the card's answers can grow in place.
-        if (history_.size() + e.historyCount + 1 > UINT32_MAX)
-            throw std::length_error("card answers");
-        const std::size_t start = history_.size();
-        const std::size_t needed = start + e.historyCount + 1;
-        if (history_.capacity() < needed)
-            history_.reserve(std::max(needed, 2 * history_.capacity()));
-        for (std::uint32_t i = 0; i < e.historyCount; ++i)
-            history_.push_back(history_[e.historyStart + i]);
+    if (e.historyCount == UINT32_MAX)
+        throw std::length_error("card answers");
+    if (e.historyCount == 0 || !history_.extend(e.historyStart, e.historyCount, answer)) {
+        // Moved behind the others, where the card's answers can grow in place.
+        Abfrage* at = nullptr;
+        const std::uint32_t start = history_.allocate(e.historyCount + 1, at);
+        if (e.historyCount)
+            std::copy_n(history_.at(e.historyStart), e.historyCount, at);
+        at[e.historyCount] = answer;
         historyGarbage_ += e.historyCount;
-        e.historyStart = static_cast<std::uint32_t>(start);
+        e.historyStart = start;
     }
-    history_.push_back(answer);
     ++e.historyCount;
     updateDue(e);
     gatherIfWasteful();
@@ -377,7 +450,7 @@ void CardStore::clearHistories() {
         e.historyStart = e.historyCount = 0;
         updateDue(e);
     }
-    history_.clear();
+    history_ = AnswerPool();
     historyGarbage_ = 0;
 }
 
@@ -488,7 +561,7 @@ void CardStore::dropRecord(const Entry& e) {
 
 void CardStore::gatherIfWasteful() {
     const bool records = recordGarbage_ > (1u << 20) && recordGarbage_ > arena_.bytes() / 2;
-    const bool history = historyGarbage_ > 65536 && historyGarbage_ > history_.size() / 2;
+    const bool history = historyGarbage_ > 65536 && historyGarbage_ > history_.used() / 2;
     const bool layouts = layouts_.size() > 65536 && layouts_.size() > 4 * cards_.size();
     if (!records && !history && !layouts)
         return;
@@ -576,12 +649,11 @@ void CardStore::pushLayout(const LayoutValues& v, std::string_view prefix) {
         (parseInt(v.value(Tag::latexHinten)) != 0 ? kLatexHinten : 0) |
         (parseInt(v.value(Tag::PruefeEingabe)) != 0 ? kPruefeEingabe : 0));
     if (!v.abfrageValues.empty()) {
-        if (history_.size() + v.abfrageValues.size() > UINT32_MAX)
-            throw std::length_error("card answers");
-        e.historyStart = static_cast<std::uint32_t>(history_.size());
+        Abfrage* at = nullptr;
+        e.historyStart = history_.allocate(v.abfrageValues.size(), at);
         e.historyCount = static_cast<std::uint32_t>(v.abfrageValues.size());
         for (const auto& a : v.abfrageValues)
-            history_.emplace_back().fromValues(a[0], a[1]);
+            (at++)->fromValues(a[0], a[1]);
         updateDue(e);
     }
     cards_.push_back(e);
@@ -610,16 +682,13 @@ void CardStore::insert(std::size_t at, std::span<const Karte> cards) {
 }
 
 void CardStore::append(CardStore&& other) {
-    if (cards_.empty() && recordGarbage_ == 0 && historyGarbage_ == 0 && history_.empty() &&
+    if (cards_.empty() && recordGarbage_ == 0 && historyGarbage_ == 0 && history_.bytes() == 0 &&
         layouts_.size() == 1 && arena_.bytes() == 0) {
         *this = std::move(other);
         return;
     }
     const std::uint64_t shift = arena_.take(std::move(other.arena_));
-    const auto historyShift = static_cast<std::uint32_t>(history_.size());
-    if (history_.size() + other.history_.size() > UINT32_MAX)
-        throw std::length_error("card answers");
-    history_.insert(history_.end(), other.history_.begin(), other.history_.end());
+    const std::uint32_t historyShift = history_.take(std::move(other.history_));
     std::vector<std::uint32_t> layoutMap(other.layouts_.size());
     for (std::size_t i = 0; i < other.layouts_.size(); ++i)
         layoutMap[i] = layoutIndex(other.layouts_[i]);
@@ -627,7 +696,8 @@ void CardStore::append(CardStore&& other) {
     for (Entry e : other.cards_) {
         if (e.record)
             e.record += shift;
-        e.historyStart += historyShift;
+        if (e.historyCount)
+            e.historyStart += historyShift;
         e.layoutVorne = layoutMap[e.layoutVorne];
         e.layoutHinten = layoutMap[e.layoutHinten];
         cards_.push_back(e);
@@ -830,8 +900,8 @@ void CardStore::writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& c
 }
 
 std::size_t CardStore::memoryBytes() const {
-    return cards_.capacity() * sizeof(Entry) + arena_.bytes() +
-           history_.capacity() * sizeof(Abfrage) + layouts_.capacity() * sizeof(SeitenLayout);
+    return cards_.capacity() * sizeof(Entry) + arena_.bytes() + history_.bytes() +
+           layouts_.capacity() * sizeof(SeitenLayout);
 }
 
 bool CardStore::sameCard(std::size_t pos, const CardStore& other, std::size_t otherPos) const {

@@ -80,6 +80,42 @@ private:
     std::vector<Chunk> chunks_;
 };
 
+// Answers in blocks that never move; a card's answers are one run in a block.
+// A reference is the block in the high 16 bits and the run's start in it.
+class AnswerPool {
+public:
+    AnswerPool() = default;
+    AnswerPool(const AnswerPool& other);
+    AnswerPool& operator=(const AnswerPool& other);
+    AnswerPool(AnswerPool&&) noexcept = default;
+    AnswerPool& operator=(AnswerPool&&) noexcept = default;
+
+    // Room for a run of n answers.
+    std::uint32_t allocate(std::size_t n, Abfrage*& at);
+    const Abfrage* at(std::uint32_t ref) const {
+        return blocks_[ref >> kOffsetBits].data.get() + (ref & kOffsetMask);
+    }
+    // Puts an answer behind the run of count answers at ref, in place; false
+    // when the run does not end the block's used part or the block is full.
+    bool extend(std::uint32_t ref, std::uint32_t count, const Abfrage& answer);
+    // Moves the blocks of other behind these; a reference of other then is its
+    // reference plus the returned value.
+    std::uint32_t take(AnswerPool&& other);
+    std::size_t used() const;
+    std::size_t bytes() const;
+    void clear() { blocks_.clear(); }
+
+private:
+    static constexpr unsigned kOffsetBits = 16;
+    static constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
+    struct Block {
+        std::unique_ptr<Abfrage[]> data;
+        std::size_t used = 0;
+        std::size_t capacity = 0;
+    };
+    std::vector<Block> blocks_;
+};
+
 // Bytes written front to back into memory that grows as needed and is not
 // cleared before it is written.
 class TextBuffer {
@@ -168,7 +204,7 @@ private:
     struct Entry {
         std::uint64_t record = 0; // arena reference; 0: every text empty
         Millis due = 0;
-        std::uint32_t historyStart = 0;
+        std::uint32_t historyStart = 0; // reference into history_
         std::uint32_t historyCount = 0;
         std::uint32_t layoutVorne = 0; // index into layouts_; 0 is the default layout
         std::uint32_t layoutHinten = 0;
@@ -196,7 +232,7 @@ private:
 
     std::vector<Entry> cards_;
     CardArena arena_;
-    std::vector<Abfrage> history_;
+    AnswerPool history_;
     std::vector<SeitenLayout> layouts_ = std::vector<SeitenLayout>(1); // [0]: the default
     // The layouts beyond the default one (which layoutIndex finds without it).
     std::unordered_map<SeitenLayout, std::uint32_t, LayoutHash, LayoutBitsEqual> layoutIndex_;
