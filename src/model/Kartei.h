@@ -105,6 +105,8 @@ public:
     bool empty() const { return store_->empty(); }
     const Karte operator[](std::size_t pos) const { return store_->card(pos); }
     const Karte at(std::size_t pos) const;
+    const Karte front() const { return at(0); }
+    const Karte back() const { return at(size() - 1); }
     iterator begin() const { return {store_, 0}; }
     iterator end() const { return {store_, store_->size()}; }
     operator std::vector<Karte>() const { return {begin(), end()}; }
