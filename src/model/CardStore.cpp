@@ -22,15 +22,20 @@ CardArena::CardArena(const CardArena& other) {
 CardArena& CardArena::operator=(const CardArena& other) {
     if (this == &other)
         return *this;
-    std::vector<Chunk> copy;
-    copy.reserve(other.chunks_.size());
-    for (const Chunk& c : other.chunks_) {
-        Chunk& mine = copy.emplace_back();
-        mine.data = std::make_unique_for_overwrite<char[]>(c.used);
-        std::memcpy(mine.data.get(), c.data.get(), c.used);
-        mine.used = mine.capacity = c.used;
+    // Chunks that are large enough are used again: a copy assigned to the
+    // same card file again maps no fresh memory.
+    chunks_.resize(other.chunks_.size());
+    for (std::size_t i = 0; i < chunks_.size(); ++i) {
+        const Chunk& c = other.chunks_[i];
+        Chunk& mine = chunks_[i];
+        if (mine.capacity < c.used) {
+            mine.data = std::make_unique_for_overwrite<char[]>(c.used);
+            mine.capacity = c.used;
+        }
+        if (c.used)
+            std::memcpy(mine.data.get(), c.data.get(), c.used);
+        mine.used = c.used;
     }
-    chunks_ = std::move(copy);
     return *this;
 }
 
@@ -80,15 +85,17 @@ AnswerPool::AnswerPool(const AnswerPool& other) {
 AnswerPool& AnswerPool::operator=(const AnswerPool& other) {
     if (this == &other)
         return *this;
-    std::vector<Block> copy;
-    copy.reserve(other.blocks_.size());
-    for (const Block& b : other.blocks_) {
-        Block& mine = copy.emplace_back();
-        mine.data = std::make_unique<Abfrage[]>(b.used);
+    blocks_.resize(other.blocks_.size());
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const Block& b = other.blocks_[i];
+        Block& mine = blocks_[i];
+        if (mine.capacity < b.used) {
+            mine.data = std::make_unique<Abfrage[]>(b.used);
+            mine.capacity = b.used;
+        }
         std::copy(b.data.get(), b.data.get() + b.used, mine.data.get());
-        mine.used = mine.capacity = b.used;
+        mine.used = b.used;
     }
-    blocks_ = std::move(copy);
     return *this;
 }
 
