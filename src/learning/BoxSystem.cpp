@@ -87,11 +87,13 @@ void recordBoxAnswer(Kartei& kartei, bool known) {
     const auto position = currentBoxCard(kartei);
     if (!position)
         return;
-    CardStore::BoxCounters& card = kartei.boxCounters(*position);
-    if (known)
-        card.countRight();
-    else
-        card.countWrong();
+    kartei.updateCard(static_cast<std::int64_t>(*position), [known](Karte& card) {
+        if (known)
+            card.countRight();
+        else
+            card.countWrong();
+    });
+    const CardStore::BoxCounters& card = kartei.boxCounters(*position);
     BoxState& box = kartei.box();
     if (card.serie > box.schwelle)
         box.paket.erase(box.paket.begin() + static_cast<std::ptrdiff_t>(*box.paketPos));

@@ -716,45 +716,6 @@ void CardStore::append(CardStore&& other) {
 
 // --- writing
 
-void CardStore::appendTagText(std::size_t pos, std::string& out, std::string_view eol) const {
-    const Entry& e = cards_[pos];
-    RecordReader r(e.record ? arena_.at(e.record) : nullptr);
-    std::array<std::string_view, kCardTextCount> texts;
-    for (std::size_t i = 0; i < kCardTextCount; ++i)
-        texts[i] = r.nextText(i);
-    static constexpr std::string_view kNames[] = {
-        "bildVorne", "bildHinten", "metaVorne", "metaHinten",   "soundVorne",  "soundHinten",
-        "textVorne", "textHinten", "name",      "ueberschrift", "kartePlugin", "karteParam"};
-    for (std::size_t i = 0; i < 10; ++i)
-        appendTag(out, kNames[i], texts[i], eol);
-    appendIntTag(out, "schnell", e.flags & kSchnell ? 1 : 0, eol);
-    appendIntTag(out, "latex", e.flags & kLatex ? 1 : 0, eol);
-    appendIntTag(out, "latexHinten", e.flags & kLatexHinten ? 1 : 0, eol);
-    appendIntTag(out, "PruefeEingabe", e.flags & kPruefeEingabe ? 1 : 0, eol);
-    r.lines(kHasFrage, [&](std::string_view l, std::size_t) { appendTag(out, "frage", l, eol); });
-    r.lines(kHasFeld, [&](std::string_view l, std::size_t) { appendTag(out, "feld", l, eol); });
-
-    auto appendRecord = [&out, eol](std::string_view tag, const auto& record) {
-        out += '<';
-        out += tag;
-        out += '>';
-        out += eol;
-        record.appendTagText(out, eol);
-        out += eol;
-        out += "</";
-        out += tag;
-        out += '>';
-        out += eol;
-    };
-    appendRecord("layoutVorne", layouts_[e.layoutVorne]);
-    appendRecord("layoutHinten", layouts_[e.layoutHinten]);
-    appendTag(out, kNames[10], texts[10], eol);
-    appendTag(out, kNames[11], texts[11], eol);
-    r.gaps([&](const Luecke& g, std::size_t) { appendRecord("luecken", g); });
-    for (const Abfrage& a : answers(pos))
-        appendRecord("abfrage", a);
-}
-
 // --- writing the card file
 
 char* TextBuffer::room(std::size_t n) {
@@ -827,9 +788,9 @@ void CardStore::writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& c
     const Entry& e = cards_[pos];
     RecordReader r(e.record ? arena_.at(e.record) : nullptr);
     if (r.mask() & kHasLineFeed) {
-        // Line breaks inside values become CR LF as well: the general writer.
+        // Line breaks inside values become CR LF as well: the card's own writer.
         std::string text = "<karte>\r\n";
-        appendTagText(pos, text, "\r\n");
+        card(pos).appendTagText(text, "\r\n");
         text += "</karte>\r\n";
         out.append(text);
         return;
@@ -904,11 +865,6 @@ void CardStore::writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& c
     }
     p = put(p, "</karte>\r\n");
     out.commit(p);
-}
-
-std::size_t CardStore::memoryBytes() const {
-    return cards_.capacity() * sizeof(Entry) + arena_.bytes() + history_.bytes() +
-           layouts_.capacity() * sizeof(SeitenLayout);
 }
 
 bool CardStore::sameCard(std::size_t pos, const CardStore& other, std::size_t otherPos) const {

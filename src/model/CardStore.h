@@ -172,31 +172,18 @@ public:
     void clearHistories();
     const SeitenLayout& layout(std::size_t pos, bool back) const;
     void setLayout(std::size_t pos, bool back, const SeitenLayout& layout);
-    // As Karte::countRight and countWrong count them.
     struct BoxCounters {
         std::int32_t richtig = 0, falsch = 0, serie = 0;
-        void countRight() {
-            ++richtig;
-            ++serie;
-        }
-        void countWrong() {
-            ++falsch;
-            serie = 0;
-        }
     };
     BoxCounters& counters(std::size_t pos) { return cards_[pos].box; }
     const BoxCounters& counters(std::size_t pos) const { return cards_[pos].box; }
 
-    // The card's tag text as the card file holds it, between its "karte" tags.
-    void appendTagText(std::size_t pos, std::string& out, std::string_view eol) const;
     // The texts of the layouts, made once for a whole file.
     struct FileTextCache {
         std::vector<std::string> layouts; // [2 * index + back], empty until made
     };
     // The card's whole "karte" element as the card file holds it (CR LF).
     void writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& cache) const;
-    // Bytes of memory held, and bytes of them that are garbage.
-    std::size_t memoryBytes() const;
 
     friend bool operator==(const CardStore& a, const CardStore& b);
 

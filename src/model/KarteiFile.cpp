@@ -4,7 +4,6 @@
 
 #include "common/AtomicFile.h"
 #include "common/FilePieces.h"
-#include "common/HugePages.h"
 #include "common/MediaFile.h"
 #include "model/CanonicalLayout.h"
 #include "model/MediaPaths.h"
@@ -241,11 +240,6 @@ PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCar
                                      std::forward<OnCard>(onCard));
 }
 
-// Room for count cards.
-void reserveCards(CardStore& cards, std::size_t count) {
-    cards.reserve(count);
-}
-
 // Files from this size on are read in two parts at once.
 std::atomic<std::size_t> g_twoPartMinimum{4u << 20};
 
@@ -286,7 +280,7 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
         return PieceResult::notInLayout;
 
     FileContents second;
-    reserveCards(second.cards, expectedCards / 2 + 1);
+    second.cards.reserve(expectedCards / 2 + 1);
     PieceResult secondResult = PieceResult::failed;
     std::exception_ptr secondError;
     auto readSecond = [&] {
@@ -423,7 +417,7 @@ bool Kartei::load(const std::string& path, std::string_view prefix, std::string*
     // file to the next one.
     auto tryReader = [&](auto read) -> std::optional<bool> {
         FileContents contents;
-        reserveCards(contents.cards, cardsAtMost);
+        contents.cards.reserve(cardsAtMost);
         switch (read(contents)) {
         case PieceResult::read:
             takeContents(contents);
