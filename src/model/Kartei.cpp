@@ -207,11 +207,6 @@ void countDue(const CardDue& card, Millis t, DueCounts& counts) {
         ++counts.later;
 }
 
-void countDue(const Karte& card, Millis t, DueCounts& counts) {
-    countDue(CardDue{card.isNew(), false, card.isNew() ? 0 : card.dueTime(t), card.nummer}, t,
-             counts);
-}
-
 DueCounts Kartei::dueCounts() const {
     DueCounts counts;
     const Millis t = vokabrix::now();

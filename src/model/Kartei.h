@@ -43,7 +43,6 @@ struct DueCounts {
 };
 
 // Adds one card to the counts by its due time, seen at the moment t.
-void countDue(const Karte& card, Millis t, DueCounts& counts);
 void countDue(const CardDue& card, Millis t, DueCounts& counts);
 
 // A copy of a card, or nothing where there is no card; compares equal to
