@@ -5,10 +5,11 @@
 // A card's texts (the twelve strings, the table lines and the cloze gaps) are
 // one record in an arena that belongs to the card file: empty strings take no
 // byte, the others their length as a varint and their bytes. A card whose texts
-// are all empty has no record. Answers stand in one array for all cards, each
-// card's answers one run of it; side layouts in a table of the distinct ones,
-// a card holding two indices into it. Everything else of a card (flags, number,
-// type, box counters and the due time its answers give) is a fixed entry.
+// are all empty has no record. Answers stand in blocks shared by all cards,
+// each card's answers one run in a block; side layouts in a table of the
+// distinct ones, a card holding two indices into it. Everything else of a card
+// (flags, number, type, box counters and the due time its answers give) is a
+// fixed entry of 56 bytes.
 //
 // Karte is the value a caller reads and edits; the store turns a card into its
 // compact form and back. Records and answer runs that an edit leaves behind
@@ -200,6 +201,7 @@ private:
         BoxCounters box;
         std::uint8_t flags = 0;
     };
+    static_assert(sizeof(Entry) <= 56, "the fixed part of a card");
     struct LayoutHash {
         std::size_t operator()(const SeitenLayout& l) const;
     };
