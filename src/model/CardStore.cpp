@@ -200,7 +200,8 @@ std::uint64_t getVarint(const char*& p) {
 
 char* putText(char* p, std::string_view s) {
     p = putVarint(p, s.size());
-    std::memcpy(p, s.data(), s.size());
+    if (!s.empty())
+        std::memcpy(p, s.data(), s.size());
     return p + s.size();
 }
 
@@ -732,7 +733,8 @@ char* TextBuffer::room(std::size_t n) {
 
 void TextBuffer::append(std::string_view text) {
     char* p = room(text.size());
-    std::memcpy(p, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(p, text.data(), text.size());
     commit(p + text.size());
 }
 
@@ -774,7 +776,8 @@ const FileTexts& fileTexts() {
 }
 
 char* put(char* p, std::string_view s) {
-    std::memcpy(p, s.data(), s.size());
+    if (!s.empty()) // an empty view may have no bytes at all
+        std::memcpy(p, s.data(), s.size());
     return p + s.size();
 }
 
