@@ -16,6 +16,7 @@
 // are garbage until the store gathers its live parts again.
 
 #include "common/Clock.h"
+#include "model/Blocks.h"
 #include "model/Karte.h"
 
 #include <cstdint>
@@ -49,73 +50,20 @@ enum class CardText : std::uint8_t {
 };
 inline constexpr std::size_t kCardTextCount = static_cast<std::size_t>(CardText::Count);
 
-// Bytes that never move once written, in chunks; a reference is the chunk in
-// the high bits and the offset in it in the low 40 bits.
+// The texts of the cards. References are never 0 (0 is "no record").
 class CardArena {
 public:
-    CardArena() = default;
-    CardArena(const CardArena& other);
-    CardArena& operator=(const CardArena& other);
-    CardArena(CardArena&&) noexcept = default;
-    CardArena& operator=(CardArena&&) noexcept = default;
-
-    // Room for n bytes; the reference is never 0.
-    std::uint64_t allocate(std::size_t n, char*& at);
-    const char* at(std::uint64_t ref) const {
-        return chunks_[ref >> kOffsetBits].data.get() + (ref & kOffsetMask);
-    }
-    // Moves the chunks of other behind these; a reference of other then is its
-    // reference plus the returned value.
-    std::uint64_t take(CardArena&& other);
-    std::size_t bytes() const;
-    void clear() { chunks_.clear(); }
+    std::uint64_t allocate(std::size_t n, char*& at) { return blocks_.allocate(n, at) + 1; }
+    const char* at(std::uint64_t ref) const { return blocks_.at(ref - 1); }
+    std::uint64_t take(CardArena&& other) { return blocks_.take(std::move(other.blocks_)); }
+    std::size_t bytes() const { return blocks_.capacity(); }
 
 private:
-    static constexpr unsigned kOffsetBits = 40;
-    static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-    struct Chunk {
-        std::unique_ptr<char[]> data;
-        std::size_t used = 0;
-        std::size_t capacity = 0;
-    };
-    std::vector<Chunk> chunks_;
+    Blocks<char, std::uint64_t, 40, 16 * 1024, 8u << 20> blocks_;
 };
 
-// Answers in blocks that never move; a card's answers are one run in a block.
-// A reference is the block in the high 16 bits and the run's start in it.
-class AnswerPool {
-public:
-    AnswerPool() = default;
-    AnswerPool(const AnswerPool& other);
-    AnswerPool& operator=(const AnswerPool& other);
-    AnswerPool(AnswerPool&&) noexcept = default;
-    AnswerPool& operator=(AnswerPool&&) noexcept = default;
-
-    // Room for a run of n answers.
-    std::uint32_t allocate(std::size_t n, Abfrage*& at);
-    const Abfrage* at(std::uint32_t ref) const {
-        return blocks_[ref >> kOffsetBits].data.get() + (ref & kOffsetMask);
-    }
-    // Puts an answer behind the run of count answers at ref, in place; false
-    // when the run does not end the block's used part or the block is full.
-    bool extend(std::uint32_t ref, std::uint32_t count, const Abfrage& answer);
-    // Moves the blocks of other behind these; a reference of other then is its
-    // reference plus the returned value.
-    std::uint32_t take(AnswerPool&& other);
-    std::size_t used() const;
-    std::size_t bytes() const;
-    void clear() { blocks_.clear(); }
-
-private:
-    static constexpr unsigned kOffsetBits = 16;
-    static constexpr std::uint32_t kOffsetMask = (1u << kOffsetBits) - 1;
-    struct Block {
-        std::unique_ptr<Abfrage[]> data;
-        std::size_t used = 0;
-        std::size_t capacity = 0;
-    };
-    std::vector<Block> blocks_;
-};
+// The answers of the cards.
+using AnswerPool = Blocks<Abfrage, std::uint32_t, 16, 256, 65536>;
 
 // Bytes written front to back into memory that grows as needed and is not
 // cleared before it is written.
