@@ -86,7 +86,7 @@ void BM_UiThreadTakeSnapshot(benchmark::State& state) {
     std::int64_t turn = 0;
     for (auto _ : state) {
         ++turn;
-        changing.cardAt(turn * 7919 % changing.size())->recordAnswer(true, kStart + turn);
+        changing.recordAnswer(turn * 7919 % changing.size(), true, kStart + turn);
         const auto start = std::chrono::steady_clock::now();
         auto snapshot = recycled ? snapshots.take(changing) : app::takeRecoverySnapshot(changing);
         const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;

@@ -66,6 +66,34 @@ void BM_PickTimeMethodCard(benchmark::State& state) {
 }
 BENCHMARK(BM_PickTimeMethodCard)->Arg(0)->Arg(1)->ArgName("zufall")->Unit(benchmark::kMillisecond);
 
+// A learning turn's work in the card file: the answer to the card shown, then
+// the pick of the next one. The answers come a minute apart, so cards come due.
+void BM_AnswerAndPick(benchmark::State& state) {
+    Kartei kartei = largeCardFile(state.range(0) != 0);
+    Random random;
+    Millis t = kNow;
+    auto pick = pickTimeMethodCard(kartei, t, random);
+    std::int64_t turn = 0;
+    for (auto _ : state) {
+        kartei.recordAnswer(static_cast<std::int64_t>(pick->position), ++turn % 4 != 0, t);
+        t += kMinute;
+        pick = pickTimeMethodCard(kartei, t, random);
+        benchmark::DoNotOptimize(pick);
+    }
+}
+BENCHMARK(BM_AnswerAndPick)->Arg(0)->Arg(1)->ArgName("zufall")->Unit(benchmark::kMicrosecond);
+
+// The first pick after a load builds the time method's index of the cards.
+void BM_BuildDueIndex(benchmark::State& state) {
+    const Kartei& kartei = largeCardFile(false);
+    for (auto _ : state) {
+        DueIndex index;
+        index.build(kartei.store());
+        benchmark::DoNotOptimize(index.earliest(true));
+    }
+}
+BENCHMARK(BM_BuildDueIndex)->Unit(benchmark::kMillisecond);
+
 // The smallest memory limit under which the comparison still runs.
 std::size_t bytesNeeded(const std::string& e, const std::string& t) {
     std::size_t low = 0, high = (e.size() + 1) * (t.size() + 1) * 4;

@@ -56,7 +56,7 @@ void lern_hauptfenster::onEditCard(wxCommandEvent&) {
     const auto range = selectedRange();
     if (!range || range->first != range->second)
         return;
-    const Karte* card = kartei_.cardAt(range->first);
+    const auto card = kartei_.cardAt(range->first);
     if (!card)
         return;
     if (auto edited = editCardInDialog(this, kartei_, *card)) {

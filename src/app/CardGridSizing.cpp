@@ -17,8 +17,8 @@ constexpr std::size_t kMeasured = 16;
 constexpr int kCellPadding = 10;
 constexpr int kRowPadding = 6;
 
-const std::string& textOf(const Karte& card, int column) {
-    return column == 0 ? card.name : card.ueberschrift;
+std::string_view textOf(const Kartei& kartei, std::size_t pos, int column) {
+    return kartei.cardText(pos, column == 0 ? CardText::name : CardText::ueberschrift);
 }
 
 } // namespace
@@ -28,9 +28,9 @@ std::vector<std::size_t> longestTexts(const Kartei& kartei, int column, std::siz
     // (length, position) of the k longest, kept sorted longest first.
     std::vector<std::pair<std::size_t, std::size_t>> best;
     best.reserve(k + 1);
-    const auto& cards = kartei.cards();
+    const std::size_t count = kartei.size();
     auto consider = [&](std::size_t i) {
-        const std::size_t len = textOf(cards[i], column).size();
+        const std::size_t len = textOf(kartei, i, column).size();
         if (best.size() == k && len <= best.back().first)
             return;
         if (std::any_of(best.begin(), best.end(), [i](const auto& e) { return e.second == i; }))
@@ -41,14 +41,14 @@ std::vector<std::size_t> longestTexts(const Kartei& kartei, int column, std::siz
         if (best.size() > k)
             best.pop_back();
     };
-    if (cards.size() <= kFullScanLimit) {
-        for (std::size_t i = 0; i < cards.size(); ++i)
+    if (count <= kFullScanLimit) {
+        for (std::size_t i = 0; i < count; ++i)
             consider(i);
     } else {
-        const std::size_t stride = cards.size() / kFullScanLimit;
-        for (std::size_t i = 0; i < cards.size(); i += stride)
+        const std::size_t stride = count / kFullScanLimit;
+        for (std::size_t i = 0; i < count; i += stride)
             consider(i);
-        for (std::size_t i = firstVisible; i < cards.size() && i < firstVisible + visibleCount; ++i)
+        for (std::size_t i = firstVisible; i < count && i < firstVisible + visibleCount; ++i)
             consider(i);
     }
     std::vector<std::size_t> positions;
@@ -76,7 +76,7 @@ void fitCardGrid(wxGrid& grid, const Kartei& kartei) {
         int width = dc.GetTextExtent(grid.GetColLabelValue(col)).GetWidth() + kCellPadding;
         dc.SetFont(grid.GetDefaultCellFont());
         for (std::size_t pos : longestTexts(kartei, col, kMeasured, firstVisible, visibleRows)) {
-            const wxString text = gui::shownFromCp1252(textOf(kartei.cards()[pos], col));
+            const wxString text = gui::shownFromCp1252(textOf(kartei, pos, col));
             width = std::max(width, dc.GetTextExtent(text).GetWidth() + kCellPadding);
         }
         dc.SetFont(grid.GetLabelFont());

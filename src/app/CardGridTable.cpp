@@ -7,16 +7,19 @@ namespace vokabrix::app {
 
 CardGridTable::CardGridTable(const Kartei& kartei, int rows) : kartei_(kartei), rows_(rows) {}
 
-wxString CardGridTable::GetValue(int row, int col) {
-    const Karte* card = kartei_.cardAt(row);
-    if (!card)
+std::string_view CardGridTable::textAt(int row, int col) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= kartei_.size())
         return {};
-    return gui::shownFromCp1252(col == 0 ? card->name : card->ueberschrift);
+    return kartei_.cardText(static_cast<std::size_t>(row),
+                            col == 0 ? CardText::name : CardText::ueberschrift);
+}
+
+wxString CardGridTable::GetValue(int row, int col) {
+    return gui::shownFromCp1252(textAt(row, col));
 }
 
 bool CardGridTable::IsEmptyCell(int row, int col) {
-    const Karte* card = kartei_.cardAt(row);
-    return !card || (col == 0 ? card->name : card->ueberschrift).empty();
+    return textAt(row, col).empty();
 }
 
 void CardGridTable::setRowCount(int n) {

@@ -7,6 +7,8 @@
 
 #include <wx/grid.h>
 
+#include <string_view>
+
 namespace vokabrix {
 class Kartei;
 }
@@ -28,6 +30,8 @@ public:
     void setRowCount(int n);
 
 private:
+    std::string_view textAt(int row, int col) const;
+
     const Kartei& kartei_;
     int rows_;
 };

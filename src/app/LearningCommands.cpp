@@ -168,13 +168,11 @@ void lern_hauptfenster::onLearnBoxes(wxCommandEvent&) {
 void lern_hauptfenster::onBrowse(wxCommandEvent&) {
     namespace ids = display::browse_ids;
     cardsChanged();
-    const auto positionOf = [this](const Karte* card) {
-        return static_cast<std::int64_t>(card - kartei_.cards().data());
-    };
-    const Karte* first = kartei_.nextCard();
-    if (!first)
+    // The card the cursor has just passed.
+    const auto shownPosition = [this] { return static_cast<std::int64_t>(kartei_.cursor()) - 1; };
+    if (!kartei_.nextCard())
         return;
-    std::int64_t position = positionOf(first);
+    std::int64_t position = shownPosition();
     for (;;) {
         DialogPtr<display::durchblaettern> dialog(
             new display::durchblaettern(this, ids::kDialog, wxString::FromUTF8(texts::kBrowseTitle),
@@ -182,10 +180,9 @@ void lern_hauptfenster::onBrowse(wxCommandEvent&) {
         dialog->showCard(kartei_.cardCopyAt(position));
         const int result = dialog->ShowModal();
         if (result == ids::kNext || result == ids::kPrevious) {
-            const Karte* card = result == ids::kNext ? kartei_.nextCard() : kartei_.previousCard();
-            if (!card)
+            if (!(result == ids::kNext ? kartei_.nextCard() : kartei_.previousCard()))
                 return;
-            position = positionOf(card);
+            position = shownPosition();
         } else if (result == ids::kEdit) {
             // Shown again at once; the grid keeps the old name until it is refreshed.
             if (const auto edited = editCardInDialog(this, kartei_, kartei_.cardCopyAt(position))) {

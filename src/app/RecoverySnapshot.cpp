@@ -9,27 +9,6 @@ std::function<std::string()> takeRecoverySnapshot(const Kartei& kartei) {
     return [copy = std::move(copy)] { return copy->toBytes(); };
 }
 
-namespace {
-
-// Makes copy hold what the card file writes of kartei (its cards, card types,
-// highest number and order), changing only the cards that differ. False when
-// the card list or the card types differ in length or the types in content.
-bool bringUpToDate(Kartei& copy, const Kartei& kartei) {
-    const std::vector<Karte>& cards = kartei.cards();
-    if (copy.size() != cards.size() || copy.cardTypes() != kartei.cardTypes())
-        return false;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        Karte& card = *copy.cardAt(static_cast<std::int64_t>(i));
-        if (!(card == cards[i]))
-            card = cards[i];
-    }
-    copy.setMaxNumber(kartei.maxNumber());
-    copy.setRandomOrder(kartei.randomOrder());
-    return true;
-}
-
-} // namespace
-
 struct RecoverySnapshots::Pool {
     std::mutex mutex;
     std::unique_ptr<Kartei> spare; // a copy no snapshot uses any more
@@ -59,10 +38,12 @@ std::function<std::string()> RecoverySnapshots::take(const Kartei& kartei) {
         std::lock_guard lock(pool_->mutex);
         copy = std::move(pool_->spare);
     }
+    // The cards are a few flat blocks: a copy is a few block copies, and the
+    // spare's blocks keep their memory.
     if (!copy)
         copy = std::make_unique<Kartei>(kartei);
-    else if (!bringUpToDate(*copy, kartei))
-        *copy = kartei; // element by element: strings and lists keep their memory
+    else
+        *copy = kartei;
     std::shared_ptr<const Kartei> snapshot(copy.release(), [pool = pool_](const Kartei* k) {
         pool->giveBack(const_cast<Kartei*>(k));
     });

@@ -21,12 +21,13 @@ void printUsage(std::FILE* to) {
 }
 
 int stats(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    Kartei kartei;
-    if (!kartei.load(args[0])) {
+    // Only the answers are needed: counted as the file is read, no card is built.
+    const auto counts = Kartei::dueCountsOfFile(args[0]);
+    if (!counts) {
         std::fprintf(err, "%s\n", messages::kLoadFailed);
         return 1;
     }
-    DueCounts c = kartei.dueCounts();
+    const DueCounts& c = *counts;
     std::fprintf(out, "%lld %lld %lld %lld %lld\n", static_cast<long long>(c.dueNow),
                  static_cast<long long>(c.withinDay), static_cast<long long>(c.withinTwoWeeks),
                  static_cast<long long>(c.later), static_cast<long long>(c.neverAsked));

@@ -187,7 +187,21 @@ bool writeFileAtomically(const std::string& path,
     if (exists)
         takeOver(fd.get(), existing);
     const int out = fd.get();
-    bool ok = produce([out](std::string_view piece) { return writeAll(out, piece); });
+    // With a sync at the end, writing back to the disk starts every few MiB:
+    // the disk works while the rest is made and written, and the final sync
+    // waits for less.
+    off_t written = 0;
+    off_t started = 0;
+    bool ok = produce([&](std::string_view piece) {
+        if (!writeAll(out, piece))
+            return false;
+        written += static_cast<off_t>(piece.size());
+        if (options.sync && written - started >= (off_t{8} << 20)) {
+            (void)::sync_file_range(out, started, written - started, SYNC_FILE_RANGE_WRITE);
+            started = written;
+        }
+        return true;
+    });
     // The hard-linked case needs the copy on disk before the file is touched.
     const bool linked = exists && existing.st_nlink > 1;
     ok = finish(fd, options.sync || linked) && ok;

@@ -22,7 +22,7 @@ void dropStaleState(Kartei& kartei) {
     }
 }
 
-std::int64_t strength(const Karte& card) {
+std::int64_t strength(const CardStore::BoxCounters& card) {
     return static_cast<std::int64_t>(card.serie) - static_cast<std::int64_t>(card.falsch);
 }
 
@@ -38,11 +38,10 @@ void refill(Kartei& kartei, Random& random) {
         shuffle(box.vorrat.begin(), box.vorrat.end(), random);
     } else {
         // Strongest first, so that the weakest cards stand at the end of the pool.
-        const auto& cards = kartei.cards();
-        std::stable_sort(box.vorrat.begin(), box.vorrat.end(),
-                         [&cards](std::size_t a, std::size_t b) {
-                             return strength(cards[a]) > strength(cards[b]);
-                         });
+        std::stable_sort(
+            box.vorrat.begin(), box.vorrat.end(), [&kartei](std::size_t a, std::size_t b) {
+                return strength(kartei.boxCounters(a)) > strength(kartei.boxCounters(b));
+            });
     }
     while (static_cast<std::int64_t>(box.paket.size()) < box.paketGroesse && !box.vorrat.empty()) {
         box.paket.push_back(box.vorrat.back());
@@ -88,11 +87,13 @@ void recordBoxAnswer(Kartei& kartei, bool known) {
     const auto position = currentBoxCard(kartei);
     if (!position)
         return;
-    Karte& card = *kartei.cardAt(static_cast<std::int64_t>(*position));
-    if (known)
-        card.countRight();
-    else
-        card.countWrong();
+    kartei.updateCard(static_cast<std::int64_t>(*position), [known](Karte& card) {
+        if (known)
+            card.countRight();
+        else
+            card.countWrong();
+    });
+    const CardStore::BoxCounters& card = kartei.boxCounters(*position);
     BoxState& box = kartei.box();
     if (card.serie > box.schwelle)
         box.paket.erase(box.paket.begin() + static_cast<std::ptrdiff_t>(*box.paketPos));

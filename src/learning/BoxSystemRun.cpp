@@ -11,9 +11,11 @@ namespace vokabrix {
 BoxSystemRun::BoxSystemRun(Kartei& kartei, LearningServices services)
     : kartei_(kartei), services_(services) {}
 
-Karte* BoxSystemRun::fileCard() {
+std::optional<std::int64_t> BoxSystemRun::filePosition() const {
     const auto position = currentBoxCard(kartei_);
-    return position ? kartei_.cardAt(static_cast<std::int64_t>(*position)) : nullptr;
+    if (!position)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*position);
 }
 
 LearningStep BoxSystemRun::start() {
@@ -64,7 +66,7 @@ LearningStep BoxSystemRun::showEdit() {
     LearningStep step;
     step.screen = Screen::edit;
     step.position = *position;
-    step.card = *kartei_.cardAt(static_cast<std::int64_t>(*position));
+    step.card = kartei_.cardCopyAt(static_cast<std::int64_t>(*position));
     step.title = texts::kCardEntryTitle;
     step.newDialog = true;
     step.placement = Placement::centredOnParent;
@@ -82,10 +84,10 @@ LearningStep BoxSystemRun::finish() {
 LearningStep BoxSystemRun::frontClosed(int buttonId, const SeitenLayout& layout) {
     if (step_.screen != Screen::front)
         return step_;
-    Karte* card = fileCard();
-    if (!card)
+    const auto pos = filePosition();
+    if (!pos)
         return step_ = finish();
-    card->layoutVorne = layout;
+    kartei_.setLayout(*pos, false, layout);
     if (buttonId == front_dialog::kEdit)
         return step_ = showEdit();
     if (buttonId != front_dialog::kTurn)
@@ -102,10 +104,10 @@ LearningStep BoxSystemRun::frontClosed(int buttonId, const SeitenLayout& layout)
 LearningStep BoxSystemRun::backClosed(int buttonId, const SeitenLayout& layout) {
     if (step_.screen != Screen::back)
         return step_;
-    Karte* card = fileCard();
-    if (!card)
+    const auto pos = filePosition();
+    if (!pos)
         return step_ = finish();
-    card->layoutHinten = layout;
+    kartei_.setLayout(*pos, true, layout);
     switch (buttonId) {
     case back_dialog::kKnown:
         recordBoxAnswer(kartei_, true);
@@ -128,11 +130,11 @@ LearningStep BoxSystemRun::backClosed(int buttonId, const SeitenLayout& layout) 
 LearningStep BoxSystemRun::editFinished(bool accepted, const Karte& edited) {
     if (step_.screen != Screen::edit)
         return step_;
-    Karte* card = fileCard();
-    if (!card)
+    const auto pos = filePosition();
+    if (!pos)
         return step_ = finish();
     if (accepted) {
-        const Karte replacement = withUnshownFields(*card, edited);
+        const Karte replacement = withUnshownFields(kartei_.cardCopyAt(*pos), edited);
         kartei_.replaceCard(static_cast<std::int64_t>(step_.position), replacement);
         copy_ = replacement;
         frontTitle_ = texts::kFrontTitleAfterEdit;

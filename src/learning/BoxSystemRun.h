@@ -41,7 +41,7 @@ private:
     LearningStep showBack();
     LearningStep showEdit();
     LearningStep finish();
-    Karte* fileCard();
+    std::optional<std::int64_t> filePosition() const;
 
     Kartei& kartei_;
     LearningServices services_;

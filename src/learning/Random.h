@@ -33,6 +33,10 @@ Random& sharedRandom();
 // new low bits set to one, as often as the widened maximum needs to reach k + 1.
 std::uint64_t shuffleIndex(Random& random, std::uint64_t k);
 
+// The position of the item that shuffle puts first among count items, with the
+// same draws: step k brings item k to the front when its index is 0.
+std::uint64_t shuffledFront(std::uint64_t count, Random& random);
+
 // The classic shuffle: for k = 1, 2, ... swap item k with item shuffleIndex(k).
 template <class It> void shuffle(It first, It last, Random& random) {
     const auto count = static_cast<std::uint64_t>(std::distance(first, last));

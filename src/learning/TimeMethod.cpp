@@ -9,6 +9,19 @@ bool lastAnswerKnown(const Karte& card) {
     return !card.abfrage.empty() && card.abfrage.back().known();
 }
 
+TimeOrderKey keyOf(const CardDue& card, std::size_t position, Millis now) {
+    if (card.isNew)
+        return {3, card.nummer, position};
+    int group;
+    if (card.lastKnown)
+        group = card.due <= now ? 2 : 4;
+    else
+        // A missed card due exactly now has no consistent place in the pairwise
+        // rules; it joins the cards that are not yet due.
+        group = card.due < now ? 1 : 5;
+    return {group, card.due, position};
+}
+
 } // namespace
 
 bool isAvailable(const Karte& card, Millis now) {
@@ -35,25 +48,16 @@ bool timeMethodBefore(const Karte& a, const Karte& b, Millis now) {
 }
 
 TimeOrderKey timeOrderKey(const Karte& card, std::size_t position, Millis now) {
-    if (card.isNew())
-        return {3, card.nummer, position};
-    const Millis due = card.dueTime(now);
-    int group;
-    if (lastAnswerKnown(card))
-        group = due <= now ? 2 : 4;
-    else
-        // A missed card due exactly now has no consistent place in the pairwise
-        // rules; it joins the cards that are not yet due.
-        group = due < now ? 1 : 5;
-    return {group, due, position};
+    const bool isNew = card.isNew();
+    return keyOf({isNew, lastAnswerKnown(card), isNew ? 0 : card.dueTime(now), card.nummer},
+                 position, now);
 }
 
 std::vector<OrderedCard> timeMethodOrder(const Kartei& kartei, Millis now, Random& random) {
-    const auto& cards = kartei.cards();
     std::vector<TimeOrderKey> keys;
-    keys.reserve(cards.size());
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        keys.push_back(timeOrderKey(cards[i], i, now));
+    keys.reserve(kartei.size());
+    for (std::size_t i = 0; i < kartei.size(); ++i)
+        keys.push_back(keyOf(kartei.cardDue(i), i, now));
     // Sorting by precomputed keys: each due time is worked out once, and the order
     // is a strict weak one, which the pairwise rules are not for every card.
     std::sort(keys.begin(), keys.end());
@@ -77,29 +81,33 @@ std::vector<OrderedCard> timeMethodOrder(const Kartei& kartei, Millis now, Rando
 std::optional<TimePick> pickTimeMethodCard(const Kartei& kartei, Millis now, Random& random) {
     if (kartei.empty())
         return std::nullopt;
-    // Only the first card of the order is needed: one pass finds it. The new cards
-    // are still put in order and shuffled, so that the generator advances exactly
-    // as with the whole order.
-    const auto& cards = kartei.cards();
-    const bool shuffled = kartei.randomOrder();
-    std::vector<TimeOrderKey> newCards;
-    TimeOrderKey first = timeOrderKey(cards[0], 0, now);
-    bool any = false;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        const TimeOrderKey key = i == 0 ? first : timeOrderKey(cards[i], i, now);
-        any = any || key.group == 3 || key.value < now;
-        if (key < first)
-            first = key;
-        if (shuffled && key.group == 3)
-            newCards.push_back(key);
-    }
-    if (newCards.size() >= 2) {
-        std::sort(newCards.begin(), newCards.end());
-        shuffle(newCards.begin(), newCards.end(), random);
-        if (first.group == 3)
-            first = newCards.front();
-    }
-    return TimePick{first.position, any};
+    // The first card of the order from the card file's index: the earliest
+    // missed card when it is due, else the earliest known card when it is due
+    // at or before now, else the first new card, else the earliest known card,
+    // else the earliest missed one.
+    const DueIndex& index = kartei.dueIndex();
+    const auto missed = index.earliest(false);
+    const auto known = index.earliest(true);
+    const auto& fresh = index.newCards();
+    const bool missedDue = missed && index.due(*missed) < now;
+    const bool anyAvailable = !fresh.empty() || missedDue || (known && index.due(*known) < now);
+    // The new cards are shuffled also when another card comes first, so that
+    // the generator advances exactly as with the whole order.
+    std::size_t firstNew = 0;
+    if (kartei.randomOrder() && fresh.size() >= 2)
+        firstNew = static_cast<std::size_t>(shuffledFront(fresh.size(), random));
+    std::size_t position;
+    if (missedDue)
+        position = *missed;
+    else if (known && index.due(*known) <= now)
+        position = *known;
+    else if (!fresh.empty())
+        position = fresh[firstNew].position;
+    else if (known)
+        position = *known;
+    else
+        position = *missed;
+    return TimePick{position, anyAvailable};
 }
 
 bool answeredInTime(const Karte& card, Millis turnStart, Millis frontClosed) {

@@ -11,7 +11,7 @@ namespace vokabrix {
 TimeMethodRun::TimeMethodRun(Kartei& kartei, LearningServices services)
     : kartei_(kartei), services_(services) {}
 
-Karte* TimeMethodRun::card() {
+OptionalCard TimeMethodRun::card() const {
     return kartei_.cardAt(static_cast<std::int64_t>(position_));
 }
 
@@ -34,7 +34,7 @@ LearningStep TimeMethodRun::beginTurn(Millis now) {
 }
 
 LearningStep TimeMethodRun::showFront(bool newDialog) {
-    const Karte* c = card();
+    const auto c = card();
     if (!c)
         return finish();
     LearningStep step;
@@ -50,7 +50,7 @@ LearningStep TimeMethodRun::showFront(bool newDialog) {
 }
 
 LearningStep TimeMethodRun::showBack() {
-    const Karte* c = card();
+    const auto c = card();
     if (!c)
         return finish();
     LearningStep step;
@@ -67,7 +67,7 @@ LearningStep TimeMethodRun::showBack() {
 }
 
 LearningStep TimeMethodRun::showEdit() {
-    const Karte* c = card();
+    const auto c = card();
     if (!c)
         return finish();
     LearningStep step;
@@ -91,7 +91,7 @@ LearningStep TimeMethodRun::frontClosed(int buttonId, Millis now, const SeitenLa
                                         std::string_view typedAnswer) {
     if (step_.screen != Screen::front)
         return step_;
-    Karte* c = card();
+    auto c = card();
     if (!c)
         return step_ = finish();
     typed_ = std::string(typedAnswer);
@@ -107,7 +107,7 @@ LearningStep TimeMethodRun::frontClosed(int buttonId, Millis now, const SeitenLa
         if (!c)
             return step_ = finish();
     }
-    c->layoutVorne = layout;
+    kartei_.setLayout(static_cast<std::int64_t>(position_), false, layout);
     switch (buttonId) {
     case front_dialog::kTurn:
         return step_ = showBack();
@@ -119,7 +119,7 @@ LearningStep TimeMethodRun::frontClosed(int buttonId, Millis now, const SeitenLa
 }
 
 AnswerCheck TimeMethodRun::checkAnswer(std::string_view backText) {
-    const Karte* c = card();
+    const auto c = card();
     AnswerCheck check = checkTypedAnswer(backText, c ? c->luecken : std::vector<Luecke>{}, typed_);
     if (check.failed)
         services_.host.showMessage(texts::kCompareFailed);
@@ -129,25 +129,24 @@ AnswerCheck TimeMethodRun::checkAnswer(std::string_view backText) {
 LearningStep TimeMethodRun::backClosed(int buttonId, Millis now, const SeitenLayout& layout) {
     if (step_.screen != Screen::back)
         return step_;
-    Karte* c = card();
-    if (!c)
+    const auto pos = static_cast<std::int64_t>(position_);
+    if (!kartei_.setLayout(pos, true, layout))
         return step_ = finish();
-    c->layoutHinten = layout;
     switch (buttonId) {
     case back_dialog::kKnown:
-        c->recordAnswer(inTime_, now);
+        kartei_.recordAnswer(pos, inTime_, now);
         return step_ = beginTurn(now);
     case back_dialog::kNotKnown:
-        c->recordAnswer(false, now);
+        kartei_.recordAnswer(pos, false, now);
         return step_ = beginTurn(now);
     case back_dialog::kKnownEnd:
-        c->recordAnswer(inTime_, now);
+        kartei_.recordAnswer(pos, inTime_, now);
         return step_ = finish();
     case back_dialog::kEdit:
         return step_ = showEdit();
     case back_dialog::kNotKnownEnd:
     default: // closed by its close box or Escape
-        c->recordAnswer(false, now);
+        kartei_.recordAnswer(pos, false, now);
         return step_ = finish();
     }
 }
@@ -155,7 +154,7 @@ LearningStep TimeMethodRun::backClosed(int buttonId, Millis now, const SeitenLay
 LearningStep TimeMethodRun::editFinished(bool accepted, const Karte& edited) {
     if (step_.screen != Screen::edit)
         return step_;
-    const Karte* c = card();
+    const auto c = card();
     if (!c)
         return step_ = finish();
     if (accepted) {

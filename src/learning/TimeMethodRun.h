@@ -72,7 +72,7 @@ private:
     LearningStep showBack();
     LearningStep showEdit();
     LearningStep finish();
-    Karte* card();
+    OptionalCard card() const;
 
     Kartei& kartei_;
     LearningServices services_;

@@ -40,11 +40,48 @@ struct TagText {
     }
 };
 
+// A text of up to 32 bytes compared with two 16-byte loads: the tags of the
+// written file with their line ends around them.
+struct WideText {
+    alignas(16) std::array<unsigned char, 32> bytes{};
+    alignas(16) std::array<unsigned char, 32> mask{};
+    std::size_t size = 0;
+
+    explicit WideText(std::string_view text = {}) : size(text.size()) {
+        for (std::size_t i = 0; i < text.size() && i < bytes.size(); ++i) {
+            bytes[i] = static_cast<unsigned char>(text[i]);
+            mask[i] = 0xff;
+        }
+    }
+
+    // True when [at, end) starts with the text; false also when fewer than 32
+    // bytes are left (the careful path then decides).
+    bool startsAt(const char* at, const char* end) const {
+        if (end - at < 32 || size > 32)
+            return false;
+#if defined(__SSE2__)
+        const auto load = [](const void* p) {
+            return _mm_loadu_si128(static_cast<const __m128i*>(p));
+        };
+        const __m128i diff0 =
+            _mm_and_si128(_mm_xor_si128(load(at), load(bytes.data())), load(mask.data()));
+        const __m128i diff1 = _mm_and_si128(_mm_xor_si128(load(at + 16), load(bytes.data() + 16)),
+                                            load(mask.data() + 16));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(diff0, diff1), _mm_setzero_si128())) ==
+               0xffff;
+#else
+        return std::memcmp(at, bytes.data(), size) == 0;
+#endif
+    }
+};
+
 } // namespace
 
 struct LayoutTagTexts {
     std::array<TagText, kTagCount> open, close;
     std::array<std::string, kTagCount> longOpen, longClose; // any longer than 16 bytes
+    // CR LF "<tag>" CR LF and CR LF "</tag>": a member as the writer puts it.
+    std::array<WideText, kTagCount> writtenOpen, writtenClose;
 
     LayoutTagTexts() {
         for (std::size_t t = 0; t < kTagCount; ++t) {
@@ -53,6 +90,8 @@ struct LayoutTagTexts {
             longClose[t] = "</" + std::string(n) + ">";
             open[t] = TagText(longOpen[t]);
             close[t] = TagText(longClose[t]);
+            writtenOpen[t] = WideText("\r\n" + longOpen[t] + "\r\n");
+            writtenClose[t] = WideText("\r\n" + longClose[t]);
         }
     }
 
@@ -167,6 +206,22 @@ bool LayoutCursor::close(Tag tag) {
 }
 
 bool LayoutCursor::simple(Tag tag, std::string_view& value) {
+    if (lineEnds_) {
+        // As the writer puts it: CR LF, the opening tag, CR LF, a value without
+        // '<', CR or LF, CR LF, the closing tag. Whatever departs from that the
+        // careful path below reads.
+        const auto t = static_cast<std::size_t>(tag);
+        const WideText& open = texts_.writtenOpen[t];
+        if (open.startsAt(p_, end_)) {
+            const char* valueStart = p_ + open.size;
+            const char* q = valueStop(valueStart, end_, true);
+            if (q != end_ && *q == '\r' && texts_.writtenClose[t].startsAt(q, end_)) {
+                value = std::string_view(valueStart, static_cast<std::size_t>(q - valueStart));
+                p_ = q + texts_.writtenClose[t].size;
+                return true;
+            }
+        }
+    }
     const char* start = p_;
     if (!open(tag))
         return false;

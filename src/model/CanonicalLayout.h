@@ -15,7 +15,6 @@
 
 namespace vokabrix {
 
-struct Karte;
 struct LayoutTagTexts;
 
 // A cursor over card file text. Over joined text (line ends removed) it reads
@@ -93,8 +92,5 @@ public:
 
 // The inside of a "karte" element, not its tags.
 bool parseKarteLayout(LayoutCursor& c, LayoutValues& out);
-
-// Fills a card from members found in the layout (defined beside Karte).
-void fillCardFromLayout(Karte& card, const LayoutValues& values, std::string_view prefix);
 
 } // namespace vokabrix

@@ -126,10 +126,6 @@ template <class Values> void fillCard(Karte& card, const Values& values, std::st
 
 } // namespace
 
-void fillCardFromLayout(Karte& card, const LayoutValues& values, std::string_view prefix) {
-    fillCard(card, values, prefix);
-}
-
 void Karte::fromTagText(std::string_view text, std::string_view prefix) {
     thread_local LayoutValues layout;
     LayoutCursor cursor(text);
@@ -157,7 +153,7 @@ int Karte::vserie() const {
     return count;
 }
 
-Millis Karte::dueTime(Millis now) const {
+Millis dueTimeOf(std::span<const Abfrage> abfrage, Millis now) {
     if (abfrage.empty())
         return addMillis(now, kBaseIntervals[0]);
     long long count = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ namespace vokabrix {
 // Base intervals of the time method by the run of known answers (0..5+).
 inline constexpr Millis kBaseIntervals[] = {30 * kSecond, 5 * kMinute, 15 * kMinute,
                                             12 * kHour,   24 * kHour,  48 * kHour};
+
+// The due time of a card with these answers (oldest first); now is used only
+// when there are none.
+Millis dueTimeOf(std::span<const Abfrage> answers, Millis now);
 
 // One flash card: a value type. Strings are Windows-1252 bytes; media paths are
 // relative to the card file's folder.
@@ -62,7 +67,7 @@ struct Karte {
     int vserie() const;
     Millis dueTime() const { return dueTime(vokabrix::now()); }
     // now is used only when the history is empty.
-    Millis dueTime(Millis now) const;
+    Millis dueTime(Millis now) const { return dueTimeOf(abfrage, now); }
     void countRight() {
         ++richtig;
         ++serie;

@@ -4,7 +4,6 @@
 
 #include "common/AtomicFile.h"
 #include "common/FilePieces.h"
-#include "common/HugePages.h"
 #include "common/MediaFile.h"
 #include "model/CanonicalLayout.h"
 #include "model/MediaPaths.h"
@@ -75,7 +74,7 @@ std::optional<std::int32_t> extractNumber(std::string_view text) {
 } // namespace
 
 struct Kartei::FileContents {
-    std::vector<Karte> cards;
+    CardStore cards;
     std::vector<Kartentyp> types;
     std::optional<std::int32_t> maxNumber;
     bool karteiZufall = false;
@@ -117,7 +116,7 @@ bool readWrittenLayout(std::string_view s, std::string_view prefix, FileContents
         c.open(Tag::karte);
         if (!parseKarteLayout(c, values) || !c.close(Tag::karte))
             return false;
-        fillCardFromLayout(out.cards.emplace_back(), values, prefix);
+        out.cards.pushLayout(values, prefix);
     }
     return readWrittenTail(c, out);
 }
@@ -241,13 +240,6 @@ PieceResult readWrittenLayoutInPieces(FilePieces& file, FileContents& out, OnCar
                                      std::forward<OnCard>(onCard));
 }
 
-// Room for count cards, the memory backed by huge pages where the system gives
-// them: the cards of a large file are written into it one after the other.
-void reserveCards(std::vector<Karte>& cards, std::size_t count) {
-    cards.reserve(count);
-    adviseHugePages(cards.data(), cards.capacity() * sizeof(Karte));
-}
-
 // Files from this size on are read in two parts at once.
 std::atomic<std::size_t> g_twoPartMinimum{4u << 20};
 
@@ -282,13 +274,13 @@ std::size_t secondPartStart(const FilePieces& file) {
 // when the file cannot be split or either part is not in the layout: the
 // reader front to back then decides (such files are rare and read twice).
 PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view prefix,
-                                        FileContents& contents) {
+                                        std::size_t expectedCards, FileContents& contents) {
     const std::size_t split = secondPartStart(file);
     if (split == 0)
         return PieceResult::notInLayout;
 
     FileContents second;
-    reserveCards(second.cards, contents.cards.capacity() / 2 + 1);
+    second.cards.reserve(expectedCards / 2 + 1);
     PieceResult secondResult = PieceResult::failed;
     std::exception_ptr secondError;
     auto readSecond = [&] {
@@ -302,9 +294,8 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
             };
             secondResult = readWrittenLayoutInPieces(
                 readMore, file.sizeHint() > split ? file.sizeHint() - split : 0, PartEnd::tail,
-                second, [&](const LayoutValues& values) {
-                    fillCardFromLayout(second.cards.emplace_back(), values, prefix);
-                });
+                second,
+                [&](const LayoutValues& values) { second.cards.pushLayout(values, prefix); });
         } catch (...) {
             secondError = std::current_exception();
         }
@@ -328,9 +319,8 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
             return got;
         };
         firstResult = readWrittenLayoutInPieces(
-            readMore, split, PartEnd::cardsOnly, contents, [&](const LayoutValues& values) {
-                fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
-            });
+            readMore, split, PartEnd::cardsOnly, contents,
+            [&](const LayoutValues& values) { contents.cards.pushLayout(values, prefix); });
     } catch (...) {
         firstError = std::current_exception();
     }
@@ -343,8 +333,7 @@ PieceResult readWrittenLayoutInTwoParts(const FilePieces& file, std::string_view
         return PieceResult::failed;
     if (firstResult != PieceResult::read || secondResult != PieceResult::read)
         return PieceResult::notInLayout;
-    contents.cards.insert(contents.cards.end(), std::make_move_iterator(second.cards.begin()),
-                          std::make_move_iterator(second.cards.end()));
+    contents.cards.append(std::move(second.cards));
     contents.types = std::move(second.types);
     contents.maxNumber = second.maxNumber;
     contents.karteiZufall = second.karteiZufall;
@@ -357,18 +346,9 @@ void Kartei::takeContents(FileContents& contents) {
     if (contents.maxNumber)
         maxNumber_ = *contents.maxNumber;
     karteiZufall_ = contents.karteiZufall;
-    if (karten_.empty()) {
-        karten_ = std::move(contents.cards);
-        for (Karte& card : karten_) {
-            card.nummer = naechsteNummer_;
-            if (naechsteNummer_ < std::numeric_limits<std::int32_t>::max())
-                ++naechsteNummer_;
-        }
-    } else {
-        karten_.reserve(karten_.size() + contents.cards.size());
-        for (Karte& card : contents.cards)
-            appendLoaded(std::move(card));
-    }
+    const std::size_t first = store_.size();
+    store_.append(std::move(contents.cards));
+    numberFrom(first);
     for (Kartentyp& type : contents.types)
         typen_.push_back(std::move(type));
     cardListChanged();
@@ -394,20 +374,21 @@ void Kartei::loadAnyText(std::string_view bytes, std::string_view prefix) {
         maxNumber_ = *n;
     karteiZufall_ = parseInt(scan.value(Tag::karteiZufall)) != 0;
 
-    const std::size_t firstCard = karten_.size();
+    const std::size_t firstCard = store_.size();
     const auto& cardTexts = scan.list(Tag::karte);
-    karten_.reserve(karten_.size() + cardTexts.size());
+    store_.reserve(store_.size() + cardTexts.size());
     for (std::string_view text : cardTexts) {
         Karte card;
         card.fromTagText(text, prefix);
-        appendLoaded(std::move(card));
+        store_.push_back(card);
     }
+    numberFrom(firstCard);
 
     const std::size_t firstType = typen_.size();
     for (std::string_view text : scan.list(Tag::kartentyp))
         typen_.emplace_back().fromTagText(text);
 
-    const std::size_t fileCards = karten_.size() - firstCard;
+    const std::size_t fileCards = store_.size() - firstCard;
     const std::size_t fileTypes = typen_.size() - firstType;
     for (std::string_view text : scan.list(Tag::zuordnung)) {
         Zuordnung z;
@@ -415,8 +396,8 @@ void Kartei::loadAnyText(std::string_view bytes, std::string_view prefix) {
         zuordnungen_.push_back(z);
         if (complete && z.kartennr >= 0 && static_cast<std::size_t>(z.kartennr) < fileCards &&
             z.typnr >= 0 && static_cast<std::size_t>(z.typnr) < fileTypes)
-            karten_[firstCard + static_cast<std::size_t>(z.kartennr)].typ =
-                firstType + static_cast<std::size_t>(z.typnr);
+            store_.setTyp(firstCard + static_cast<std::size_t>(z.kartennr),
+                          firstType + static_cast<std::size_t>(z.typnr));
     }
     cardListChanged();
 }
@@ -436,7 +417,7 @@ bool Kartei::load(const std::string& path, std::string_view prefix, std::string*
     // file to the next one.
     auto tryReader = [&](auto read) -> std::optional<bool> {
         FileContents contents;
-        reserveCards(contents.cards, cardsAtMost);
+        contents.cards.reserve(cardsAtMost);
         switch (read(contents)) {
         case PieceResult::read:
             takeContents(contents);
@@ -450,13 +431,13 @@ bool Kartei::load(const std::string& path, std::string_view prefix, std::string*
     };
     if (file.sizeHint() >= g_twoPartMinimum && std::thread::hardware_concurrency() > 1) {
         if (const auto done = tryReader([&](FileContents& contents) {
-                return readWrittenLayoutInTwoParts(file, prefix, contents);
+                return readWrittenLayoutInTwoParts(file, prefix, cardsAtMost, contents);
             }))
             return *done;
     }
     if (const auto done = tryReader([&](FileContents& contents) {
             return readWrittenLayoutInPieces(file, contents, [&](const LayoutValues& values) {
-                fillCardFromLayout(contents.cards.emplace_back(), values, prefix);
+                contents.cards.pushLayout(values, prefix);
             });
         }))
         return *done;
@@ -474,14 +455,15 @@ std::optional<DueCounts> Kartei::dueCountsOfFile(const std::string& path) {
         return std::nullopt;
     // Only the answers of each card are read; a reused card holds them.
     const Millis t = now();
-    Karte scratch;
+    std::vector<Abfrage> answers;
     DueCounts counts;
     FileContents rest;
     auto count = [&](const LayoutValues& values) {
-        scratch.abfrage.clear();
+        answers.clear();
         for (const auto& [zeit, gewusst] : values.abfrageValues)
-            scratch.abfrage.emplace_back().fromValues(zeit, gewusst);
-        countDue(scratch, t, counts);
+            answers.emplace_back().fromValues(zeit, gewusst);
+        const bool isNew = answers.empty();
+        countDue(CardDue{isNew, false, isNew ? 0 : dueTimeOf(answers, t), 0}, t, counts);
     };
     switch (readWrittenLayoutInPieces(file, rest, count)) {
     case PieceResult::read:
@@ -499,37 +481,45 @@ std::optional<DueCounts> Kartei::dueCountsOfFile(const std::string& path) {
 
 namespace {
 
-// Appends the file's bytes to text card by card; flush(text, last) is called
-// after each card and at the end, and may empty text. False when it does.
-template <class Flush> bool writeBytes(const Kartei& kartei, std::string& text, Flush&& flush) {
-    // The file has CR LF line ends, also inside values that hold a line break.
-    constexpr std::string_view eol = "\r\n";
-    for (const auto& card : kartei.cards()) {
-        text += "<karte>\r\n";
-        card.appendTagText(text, eol);
-        text += "</karte>\r\n";
-        if (!flush(text, false))
-            return false;
+// Makes the file's bytes piece by piece in one buffer: flush gets each piece of
+// about FilePieces::kPieceSize and the last one; false when it does.
+template <class Flush> bool writeBytes(const Kartei& kartei, Flush&& flush) {
+    const CardStore& cards = kartei.store();
+    TextBuffer text;
+    CardStore::FileTextCache cache;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        cards.writeFileText(i, text, cache);
+        if (text.size() >= FilePieces::kPieceSize) {
+            if (!flush(text.view()))
+                return false;
+            text.clear();
+        }
     }
+    // The file has CR LF line ends, also inside values that hold a line break.
+    std::string tail;
     for (const auto& type : kartei.cardTypes())
-        type.appendTagText(text, eol);
-    text += "<maxNumber>\r\n";
-    text += intToText(kartei.maxNumber());
-    text += "</maxNumber><karteiZufall>";
-    text += kartei.randomOrder() ? '1' : '0';
-    text += "</karteiZufall>\r\n";
-    return flush(text, true);
+        type.appendTagText(tail, "\r\n");
+    tail += "<maxNumber>\r\n";
+    tail += intToText(kartei.maxNumber());
+    tail += "</maxNumber><karteiZufall>";
+    tail += kartei.randomOrder() ? '1' : '0';
+    tail += "</karteiZufall>\r\n";
+    text.append(tail);
+    return flush(text.view());
 }
 
 } // namespace
 
 std::string Kartei::toBytes() const {
     std::size_t estimate = 64;
-    for (const auto& card : karten_)
-        estimate += 1100 + card.abfrage.size() * 64 + card.luecken.size() * 80;
+    for (std::size_t i = 0; i < store_.size(); ++i)
+        estimate += 1100 + store_.answers(i).size() * 64;
     std::string text;
     text.reserve(estimate);
-    writeBytes(*this, text, [](std::string&, bool) { return true; });
+    writeBytes(*this, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
     return text;
 }
 
@@ -550,18 +540,7 @@ bool Kartei::save(const std::string& path, SaveOptions options, WriteError* erro
     // The bytes go out in pieces of about 256 KiB through one buffer, used again
     // for every piece: no memory grows with the file.
     const bool saved = writeFileAtomically(
-        path,
-        [this](const AtomicSink& sink) {
-            std::string text;
-            text.reserve(2 * FilePieces::kPieceSize);
-            return writeBytes(*this, text, [&sink](std::string& piece, bool last) {
-                if (!last && piece.size() < FilePieces::kPieceSize)
-                    return true;
-                const bool written = sink(piece);
-                piece.clear();
-                return written;
-            });
-        },
+        path, [this](const AtomicSink& sink) { return writeBytes(*this, sink); },
         AtomicWriteOptions{.sync = options.sync, .removeLeftovers = true}, error);
     if (saved)
         removeMediaLeftovers(path);

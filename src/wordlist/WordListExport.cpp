@@ -88,7 +88,7 @@ std::optional<std::string> exportList(const Kartei& kartei,
             // The calling thread takes the first part and reports for all.
             if (part == 0 && (i - first) % kReportEvery == 0)
                 report();
-            const Karte* card =
+            const OptionalCard card =
                 kartei.cardAt(static_cast<std::int64_t>(positions.empty() ? i : positions[i]));
             ++done;
             if (!card)

@@ -70,10 +70,12 @@ TEST_F(BrowseCommandTest, WalksTheCardsWithTheCursorAndWrapsAround) {
 
 TEST_F(BrowseCommandTest, SizesTheDialogFromBothLayouts) {
     openCards({{"A", "a", "1"}});
-    card(0).layoutVorne.weite = 400;
-    card(0).layoutVorne.hoehe = 600;
-    card(0).layoutHinten.weite = 300;
-    card(0).layoutHinten.hoehe = 200;
+    changeCard(0, [](Karte& k) {
+        k.layoutVorne.weite = 400;
+        k.layoutVorne.hoehe = 600;
+        k.layoutHinten.weite = 300;
+        k.layoutHinten.hoehe = 200;
+    });
     driver_.then(browse(wxID_OK));
     command(app::ids::kBrowse);
     ASSERT_EQ(seen.size(), 1u);

@@ -223,8 +223,9 @@ TEST(RecoverySnapshot, MakesTheBytesOfTheStateItWasTakenFrom) {
                            .answer(1'700'000'000'000 + i, 100));
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"nothing", [] {}},
-        {"an answer", [&] { kartei.cardAt(1)->recordAnswer(false, 1'700'000'100'000); }},
-        {"a longer text", [&] { kartei.cardAt(0)->ueberschrift += std::string(300, 'x'); }},
+        {"an answer", [&] { kartei.recordAnswer(1, false, 1'700'000'100'000); }},
+        {"a longer text",
+         [&] { kartei.updateCard(0, [](Karte& k) { k.ueberschrift += std::string(300, 'x'); }); }},
         {"number and order",
          [&] {
              kartei.setMaxNumber(kartei.maxNumber() + 5);
@@ -245,7 +246,7 @@ TEST(RecoverySnapshot, MakesTheBytesOfTheStateItWasTakenFrom) {
         const std::string now = kartei.toBytes();
         EXPECT_NE(now, before) << "the change shows in the file";
         auto snapshot = snapshots.take(kartei);
-        kartei.cardAt(0)->recordAnswer(true, 1'700'000'200'000); // after the snapshot
+        kartei.recordAnswer(0, true, 1'700'000'200'000); // after the snapshot
         kartei.setRandomOrder(!kartei.randomOrder());
         EXPECT_EQ(snapshot(), now);
         if (held) {

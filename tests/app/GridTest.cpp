@@ -190,7 +190,7 @@ TEST_F(GridTest, TimerTickFillsTheDueBar) {
     EXPECT_TRUE(window().timer().IsRunning());
     EXPECT_EQ(window().timer().GetInterval(), 2000);
     open({"1", "2"});
-    window().kartei().cardAt(0)->recordAnswer(true);
+    window().kartei().recordAnswer(0, true);
     window().refreshDueBar();
     EXPECT_EQ(window().dueBar()->values(), (std::vector<std::int32_t>{0, 1, 0, 0, 1}));
 }

@@ -129,7 +129,7 @@ protected:
         for (int i = 1; i <= cards; ++i)
             kartei.addCard(
                 CardBuilder().name(std::to_string(i)).heading("Wort " + std::to_string(i)));
-        kartei.cardAt(0)->recordAnswer(true, 1'600'000'000'000);
+        kartei.recordAnswer(0, true, 1'600'000'000'000);
         kartei.setMaxNumber(cards);
         for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
             fs::create_directories(folder / sub);

@@ -120,8 +120,10 @@ TEST_F(LearningCommandsTest, EscapeEndsTheRunFromAReadOnlyTextOrTheTable) {
     for (const Case c :
          {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, 1}, Case{true, true, 1}}) {
         openCards({{"A", "eins", "one"}, {"B", "zwei", "two"}});
-        card(0).frage = {"Frage"};
-        card(0).feld = {"Antwort"};
+        changeCard(0, [](Karte& k) {
+            k.frage = {"Frage"};
+            k.feld = {"Antwort"};
+        });
         const auto escape = [&c](wxDialog& dialog) {
             display::karteanschauen_neu* panel = panelOf(dialog);
             wxWindow* target = c.fromTable ? static_cast<wxWindow*>(panel->table()->GetGridWindow())
@@ -154,10 +156,12 @@ TEST_F(LearningCommandsTest, PlacementOfTheBackDialogAndThePanelSize) {
         {600, 7, {0, 7}, 400, 600}, {20, -5, {20, 0}, 400, 600}, {500, 400, {500, 400}, 300, 200}};
     for (const Case& c : cases) {
         openCards({{"A", "eins", "one"}});
-        card(0).layoutHinten.posX = c.posX;
-        card(0).layoutHinten.posY = c.posY;
-        card(0).layoutHinten.weite = c.weite;
-        card(0).layoutHinten.hoehe = c.hoehe;
+        changeCard(0, [&c](Karte& k) {
+            k.layoutHinten.posX = c.posX;
+            k.layoutHinten.posY = c.posY;
+            k.layoutHinten.weite = c.weite;
+            k.layoutHinten.hoehe = c.hoehe;
+        });
         seen.clear();
         wxSize frontSize;
         driver_.then([&](wxDialog& dialog) {
@@ -267,7 +271,7 @@ TEST_F(LearningCommandsTest, PluginIsAskedForOncePerProgramAndRefusedOnesAreSkip
 
     // The answers hold for the next run, and are forgotten with the card file.
     driver_.then(answer(front::kTurn)).then(answer(back::kKnownEnd));
-    card(0).abfrage.clear();
+    changeCard(0, [](Karte& k) { k.abfrage.clear(); });
     command(app::ids::kLearnTime);
     EXPECT_EQ(prompter_.texts_of("question").size(), 2u);
     window().forgetChanges(); // as "Laden" does once the user agreed

@@ -34,8 +34,12 @@ void LearningFixture::openCards(const std::vector<TestCard>& cards, bool randomO
     ASSERT_EQ(window().kartei().size(), cards.size());
 }
 
-Karte& LearningFixture::card(std::size_t position) {
-    return *window().kartei().cardAt(static_cast<std::int64_t>(position));
+const Karte LearningFixture::card(std::size_t position) {
+    return window().kartei().cardCopyAt(static_cast<std::int64_t>(position));
+}
+
+void LearningFixture::changeCard(std::size_t position, const std::function<void(Karte&)>& change) {
+    window().kartei().updateCard(static_cast<std::int64_t>(position), change);
 }
 
 display::karteanschauen_neu* LearningFixture::panelOf(wxDialog& dialog) {

@@ -9,6 +9,8 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
+
 namespace vokabrix::test {
 
 struct TestCard {
@@ -25,7 +27,8 @@ protected:
     // Writes the card file (texts in its "texte" folder) and opens it.
     void openCards(const std::vector<TestCard>& cards, bool randomOrder = false);
     // Changes a card of the open card file in place.
-    Karte& card(std::size_t position);
+    const Karte card(std::size_t position);
+    void changeCard(std::size_t position, const std::function<void(Karte&)>& change);
 
     // The card view panel of a learning dialog (front, back or browse front).
     static display::karteanschauen_neu* panelOf(wxDialog& dialog);

@@ -173,7 +173,7 @@ TEST_F(MenuTest, EntryOptionsFollowTheirItems) {
 
 TEST_F(MenuTest, ResetTimeMethodClearsEveryHistory) {
     openWithCards({"1", "2"});
-    window().kartei().cardAt(0)->recordAnswer(true, 1'000'000);
+    window().kartei().recordAnswer(0, true, 1'000'000);
     command(ids::kResetTimeMethod);
     for (const auto& card : window().kartei().cards())
         EXPECT_TRUE(card.isNew());

@@ -160,7 +160,7 @@ TEST_F(RecentFilesTest, OverviewShowsReadableRecentFilesAsStoredOnDisk) {
 
     // Opening switches the view for good; the overview keeps the numbers from disk.
     window().openCardFile(wx(good));
-    window().kartei().cardAt(0)->recordAnswer(true);
+    window().kartei().recordAnswer(0, true);
     EXPECT_TRUE(window().mainPanel()->IsShown());
     EXPECT_FALSE(window().overviewPanel()->IsShown());
     EXPECT_EQ(window().overviewPanel()->bar(0)->values(),

@@ -73,7 +73,7 @@ TEST_F(WindowCommandsTest, TimeMethodWindowsShowTheOpenCardFilesCounts) {
     const fs::path f = root_ / "f" / "f.lrn";
     ASSERT_TRUE(writeCardFile(f, {"1", "2", "3"}));
     window().openCardFile(wx(f));
-    window().kartei().cardAt(0)->recordAnswer(true);
+    window().kartei().recordAnswer(0, true);
 
     auto* bars = openStatistics<statistics::StatistikHochbalken>(ids::kStatsTime,
                                                                  statistics::ids::kHochbalkenPanel);

@@ -150,8 +150,8 @@ TEST(BoxSystemRun, EditReplacesTheCardAndTheTurnsCopy) {
     BoxSystemRun run(kartei, world.services());
     LearningStep step = run.start();
     const std::size_t position = step.position;
-    kartei.cardAt(position)->serie = 1;
-    kartei.cardAt(position)->falsch = 2;
+    kartei.boxCounters(position).serie = 1;
+    kartei.boxCounters(position).falsch = 2;
 
     step = run.frontClosed(front_dialog::kEdit, layoutAt(4, 4));
     ASSERT_EQ(step.screen, Screen::edit);

@@ -75,7 +75,7 @@ TEST(BoxSystem, RemovedCardsFollowerWaitsForTheNextRound) {
     box.paket = {0, 1, 2}; // A B C
     box.paketPos = 0;
     box.durchgang = 1;
-    kartei.cardAt(0)->serie = 1;
+    kartei.boxCounters(0).serie = 1;
     recordBoxAnswer(kartei, true); // A's second right answer
     EXPECT_EQ(box.paket, (std::vector<std::size_t>{1, 2}));
     Random random;
@@ -91,8 +91,8 @@ TEST(BoxSystem, LaterPassesTakeTheWeakestCards) {
     const int serie[] = {2, 2, 0, 0, 1};
     const int falsch[] = {3, 0, 0, 0, 0};
     for (int i = 0; i < 5; ++i) {
-        kartei.cardAt(i)->serie = serie[i];
-        kartei.cardAt(i)->falsch = falsch[i];
+        kartei.boxCounters(i).serie = serie[i];
+        kartei.boxCounters(i).falsch = falsch[i];
     }
     kartei.box().durchgang = 1; // the first pass has run its pool empty
     Random random;

@@ -38,7 +38,7 @@ protected:
             kartei.addCard(CardBuilder().name(name));
     }
 
-    const Karte& card(std::size_t i) const { return kartei.cards()[i]; }
+    const Karte card(std::size_t i) const { return kartei.cards()[i]; }
 
     // Turns the shown card and answers with back at time at.
     LearningStep answer(TimeMethodRun& run, int back, Millis at) {

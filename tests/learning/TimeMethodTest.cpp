@@ -240,3 +240,45 @@ TEST(TimeMethod, PickIsTheFirstCardOfTheOrder) {
         EXPECT_EQ(forPick.state(), forOrder.state()) << round;
     }
 }
+
+TEST(TimeMethod, PickFollowsEveryChangeOfTheCardFile) {
+    // The card file keeps the order's index up to date with each answer, edit,
+    // renumbering and reset: after every change the pick is the first card of
+    // the whole order, computed afresh.
+    std::mt19937 gen(7);
+    for (int round = 0; round < 40; ++round) {
+        Kartei kartei;
+        for (int i = 0; i < 30; ++i)
+            kartei.addCard(gen() % 2 ? CardBuilder().answer(tNow - kHour, 100) : CardBuilder());
+        kartei.setRandomOrder(round % 2 == 1);
+        Millis t = tNow;
+        for (int step = 0; step < 60; ++step, t += 7 * kMinute) {
+            Random forOrder;
+            Random forPick;
+            const auto order = timeMethodOrder(kartei, t, forOrder);
+            const auto pick = pickTimeMethodCard(kartei, t, forPick);
+            ASSERT_TRUE(pick);
+            ASSERT_EQ(pick->position, order.front().position) << round << " " << step;
+            ASSERT_EQ(forPick.state(), forOrder.state());
+            const auto at = static_cast<std::int64_t>(gen() % kartei.size());
+            switch (gen() % 8) {
+            case 0:
+                kartei.replaceCard(at, CardBuilder().answer(t - kMinute, 0));
+                break;
+            case 1:
+                kartei.updateCard(at, [](Karte& k) { k.abfrage.clear(); });
+                break;
+            case 2:
+                kartei.updateCard(at, [&](Karte& k) { k.nummer = static_cast<int>(gen() % 9); });
+                break;
+            case 3:
+                kartei.deleteRange(at, at);
+                break;
+            default:
+                kartei.recordAnswer(static_cast<std::int64_t>(pick->position), gen() % 3 != 0, t);
+            }
+            if (step == 45)
+                kartei.resetTimeMethod();
+        }
+    }
+}

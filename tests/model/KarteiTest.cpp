@@ -165,7 +165,7 @@ TEST(Kartei, BoxReferencesResetWhenTheCardListChanges) {
     fill();
     k.replaceCard(1, CardBuilder().name("B2"));
     EXPECT_EQ(k.box().paket.size(), 3u) << "an edit keeps the packet";
-    k.cardAt(0)->countRight();
+    k.updateCard(0, [](Karte& card) { card.countRight(); });
     EXPECT_EQ(k.box().paket.size(), 3u);
 
     for (auto change : std::initializer_list<void (*)(Kartei&)>{
