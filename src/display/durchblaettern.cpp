@@ -19,7 +19,7 @@ durchblaettern::durchblaettern(wxWindow* parent, wxWindowID id, const wxString& 
     createControls();
     GetSizer()->Fit(this);
     GetSizer()->SetSizeHints(this);
-    closeOnEscape(*this);
+    handleDialogKeys(*this);
 }
 
 void durchblaettern::createControls() {
