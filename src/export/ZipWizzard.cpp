@@ -73,8 +73,10 @@ WizardPage::WizardPage(wxWizard* parent) : wxWizardPageSimple(parent) {
 }
 
 WizardPage1::WizardPage1(wxWizard* parent) : wxWizardPageSimple(parent) {
+    // A wide literal: a narrow one is converted by the locale, and in the plain
+    // C locale its "ä" made the whole label empty.
     field_ = addPathControls(this, kFileText, ids::kZipFileField, ids::kChooseZipFile,
-                             "Datei auswählen");
+                             L"Datei auswählen");
     Bind(wxEVT_BUTTON, &WizardPage1::onChoose, this, ids::kChooseZipFile);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &WizardPage1::onChanging, this);
 }
