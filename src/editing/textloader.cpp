@@ -52,16 +52,9 @@ textloader::textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     // reaches "LaTeX" and "...", and a click on the button keeps its focus.
     fileButton_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
-        if (!isInside(event.GetWindow()) && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+        if (!IsDescendant(event.GetWindow()) && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
             textCtrl_->SetFocus();
     });
-}
-
-bool textloader::isInside(const wxWindow* window) const {
-    for (; window; window = window->GetParent())
-        if (window == this)
-            return true;
-    return false;
 }
 
 void textloader::chooseFile() {

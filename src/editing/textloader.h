@@ -44,8 +44,6 @@ public:
     void switchFont();
 
 private:
-    bool isInside(const wxWindow* window) const;
-
     wxButton* fileButton_ = nullptr;
     wxCheckBox* latexBox_ = nullptr;
     wxTextCtrl* textCtrl_ = nullptr;

@@ -19,13 +19,6 @@ void xdotool(std::vector<std::string> args) {
     PosixProcessRunner().run(args, options);
 }
 
-bool holdsFocus(const wxWindow& target) {
-    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-        if (w == &target)
-            return true;
-    return false;
-}
-
 } // namespace
 
 bool realKeysAvailable() {
@@ -50,7 +43,8 @@ bool activate(wxTopLevelWindow& window) {
 
 bool focusInside(wxWindow& target) {
     target.SetFocus();
-    return waitFor([&] { return holdsFocus(target); }, std::chrono::seconds(5));
+    return waitFor([&] { return target.IsDescendant(wxWindow::FindFocus()); },
+                   std::chrono::seconds(5));
 }
 
 void pressKey(const std::string& key) {
