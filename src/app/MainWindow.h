@@ -100,6 +100,11 @@ public:
 
     // The enable rule of a menu command, as the menus and the shortcuts apply it.
     bool commandEnabled(int id) const;
+    // Gives the keyboard focus to the card grid in the card file view, else to
+    // the first welcome button or the overview. Done whenever the window becomes
+    // active without a focused control of its own (after a dialog, after the
+    // focused control was hidden): without one, no shortcut reaches the window.
+    void focusHome();
 
     // --- exit (MainWindowExit.cpp): writes the settings, asks about unsaved
     // changes; false when the user chose to stay.

@@ -90,6 +90,8 @@ void lern_hauptfenster::showCardFileView() {
     overviewPanel_->Hide();
     Layout();
     mainPanel_->Layout();
+    // The focused control of the overview is gone with it.
+    grid_->SetFocus();
 }
 
 } // namespace vokabrix::app
