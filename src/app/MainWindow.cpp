@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/SettingsFile.h"
+#include "app/WindowPlacement.h"
 #include "gui/FirstShow.h"
 #include "gui/Paths.h"
 
@@ -39,6 +40,11 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
     buildOverview();
     SetSize(wxSize(600, 400));
     Centre(); // centred at the size it opens with, not at the fitted one
+    // Where the user left the window at the end of the last run.
+    if (const auto placement = readWindowPlacement(windowPlacementFilePath())) {
+        applyPlacement(*this, *placement);
+        userPlaced_ = true;
+    }
     // Made at the start size: a welcome laid out in the narrow fitted window
     // would keep squeezed buttons until the first showing.
     createWelcome();

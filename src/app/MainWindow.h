@@ -134,6 +134,7 @@ private:
     void createCardViews(wxScrolledWindow* front,
                          wxScrolledWindow* back); // MainWindowCardViews.cpp
     void showCardFileView();                      // MainWindowLayout.cpp
+    void growToShowCard(const Karte& card);       // MainWindowLayout.cpp
     void buildOverview();                         // MainWindowTimer.cpp
     void setCardFileTitle();
 
@@ -229,6 +230,9 @@ private:
     statistics::UebersichtPanel* overviewPanel_ = nullptr;
     wxButton* newButton_ = nullptr;
     wxButton* openButton_ = nullptr;
+    // The size comes from the last run, or the window was made larger for
+    // the first card shown: it is not changed for the cards any more.
+    bool userPlaced_ = false;
 };
 
 } // namespace vokabrix::app

@@ -12,4 +12,8 @@ wxString settingsFilePath() {
     return base + "/vokabrix/Vokabrix.ini";
 }
 
+wxString windowPlacementFilePath() {
+    return wxFileName(settingsFilePath()).GetPath() + "/Fenster.ini";
+}
+
 } // namespace vokabrix::app
