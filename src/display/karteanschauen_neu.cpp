@@ -29,6 +29,22 @@ using namespace cardview_ids;
 
 const wxColour kGapColour(0, 255, 255);
 
+// The least size of the scrolled controls (text, table). A scrolled control
+// smaller than its scroll bar makes the toolkit fail an assertion at every
+// layout. Their panes keep the size the stored sash positions give them and
+// show the part of the control that fits.
+const wxSize kLeastScrolledSize(60, 60);
+
+// Lays child out over its pane inside a border, never smaller than
+// kLeastScrolledSize (a sizer would shrink it below its least size).
+void fillPaneAtLeast(wxWindow* pane, wxWindow* child, int border) {
+    pane->Bind(wxEVT_SIZE, [pane, child, border](wxSizeEvent&) {
+        const wxSize inside = pane->GetClientSize() - wxSize(2 * border, 2 * border);
+        child->SetSize(border, border, std::max(inside.x, kLeastScrolledSize.x),
+                       std::max(inside.y, kLeastScrolledSize.y));
+    });
+}
+
 // A media path of a card (Windows-1252, maybe with backslashes) below folder.
 wxString mediaFile(const wxString& folder, const std::string& stored) {
     const wxString path = gui::fromCp1252(normalizeMediaPath(stored));
@@ -62,15 +78,16 @@ void karteanschauen_neu::createControls() {
                                           wxSize(100, 100), wxSP_3DSASH | wxNO_BORDER);
     pictureView_ = new editing::imagezoomer(innerSplitter_, kPictureView, wxDefaultPosition,
                                             wxSize(100, 80), wxNO_BORDER | wxTAB_TRAVERSAL);
+    textPane_ = new wxPanel(innerSplitter_, wxID_ANY);
     textView_ =
-        new wxTextCtrl(innerSplitter_, kTextView, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+        new wxTextCtrl(textPane_, kTextView, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                        wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxNO_BORDER);
     textView_->SetFont(textFont);
-    innerSplitter_->SplitHorizontally(pictureView_, textView_, 200);
+    fillPaneAtLeast(textPane_, textView_, 0);
+    innerSplitter_->SplitHorizontally(pictureView_, textPane_, 200);
 
     tablePanel_ = new wxPanel(outerSplitter_, kTablePanel, wxDefaultPosition, wxSize(100, 80),
                               wxNO_BORDER | wxTAB_TRAVERSAL);
-    auto* tableSizer = new wxBoxSizer(wxHORIZONTAL);
     table_ = new wxGrid(tablePanel_, kTable, wxDefaultPosition, wxSize(200, 150), wxNO_BORDER);
     table_->SetDefaultColSize(100);
     table_->SetDefaultRowSize(25);
@@ -78,8 +95,7 @@ void karteanschauen_neu::createControls() {
     table_->SetRowLabelSize(0);
     table_->CreateGrid(5, 2, wxGrid::wxGridSelectCells);
     table_->EnableEditing(false); // nothing typed into the table would be kept
-    tableSizer->Add(table_, wxSizerFlags(1).Expand().Border(wxALL, 5));
-    tablePanel_->SetSizer(tableSizer);
+    fillPaneAtLeast(tablePanel_, table_, 5);
     outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 50);
     sizer->Add(outerSplitter_, wxSizerFlags(1).Expand().Border(wxALL, 5));
 
@@ -112,7 +128,7 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
     if (!outerSplitter_->IsSplit())
         outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 0);
     if (!innerSplitter_->IsSplit())
-        innerSplitter_->SplitHorizontally(pictureView_, textView_, 0);
+        innerSplitter_->SplitHorizontally(pictureView_, textPane_, 0);
 
     if (!card.ueberschrift.empty()) {
         heading_->SetLabel(gui::fromCp1252(card.ueberschrift));
@@ -142,7 +158,7 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
     else if (!hasPicture)
         innerSplitter_->Unsplit(pictureView_);
     else if (hideText)
-        innerSplitter_->Unsplit(textView_);
+        innerSplitter_->Unsplit(textPane_);
 
     fillTable(card, side);
 

@@ -51,6 +51,8 @@ public:
     wxSplitterWindow* innerSplitter() const { return innerSplitter_; }
     editing::imagezoomer* pictureView() const { return pictureView_; }
     wxTextCtrl* textView() const { return textView_; }
+    // The lower pane of innerSplitter; it holds textView.
+    wxPanel* textPane() const { return textPane_; }
     wxPanel* tablePanel() const { return tablePanel_; }
     wxGrid* table() const { return table_; }
     // Read and written by the learning runs for typed answers.
@@ -77,6 +79,7 @@ private:
     wxSplitterWindow* outerSplitter_ = nullptr;
     wxSplitterWindow* innerSplitter_ = nullptr;
     editing::imagezoomer* pictureView_ = nullptr;
+    wxPanel* textPane_ = nullptr;
     wxTextCtrl* textView_ = nullptr;
     wxPanel* tablePanel_ = nullptr;
     wxGrid* table_ = nullptr;

@@ -96,7 +96,7 @@ TEST_F(CardViewTest, ArrangesTheSplittersForEveryCombination) {
             return upperShown && (inner->GetWindow1() == w || inner->GetWindow2() == w);
         };
         EXPECT_EQ(innerShows(view->pictureView()), c.picture_shown);
-        EXPECT_EQ(innerShows(view->textView()), c.text_shown);
+        EXPECT_EQ(innerShows(view->textPane()), c.text_shown);
         EXPECT_EQ(tableShown, c.table_shown);
         EXPECT_EQ(view->pictureView()->display()->hasBitmap, !c.picture.empty());
         EXPECT_EQ(view->pictureView()->display()->hasMetafile, !c.meta.empty());
@@ -394,7 +394,7 @@ TEST_F(CardViewTest, MissingMediaShowGreyPlaceholdersAndAreReportedOncePerPath) 
     errors = prompter.texts_of("error");
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_TRUE(errors[2].Contains("texte/weg.txt"));
-    EXPECT_TRUE(view->textView()->IsShown());
+    EXPECT_TRUE(view->textView()->IsShownOnScreen());
     EXPECT_TRUE(view->textView()->GetValue().StartsWith("Datei fehlt:"));
     EXPECT_TRUE(view->textView()->GetValue().Contains("texte/weg.txt"));
 
