@@ -29,10 +29,11 @@ using namespace cardview_ids;
 
 const wxColour kGapColour(0, 255, 255);
 
-// The least size of the scrolled controls (text, table). A scrolled control
-// smaller than its scroll bar makes the toolkit fail an assertion at every
-// layout. Their panes keep the size the stored sash positions give them and
-// show the part of the control that fits.
+// The least size of the picture, text and table inside their splitter panes.
+// A scrolled control smaller than its scroll bar (or the zoom slider smaller
+// than its knob) makes the toolkit fail an assertion at every layout. The
+// panes keep the size the stored sash positions give them and show the part
+// of their control that fits.
 const wxSize kLeastScrolledSize(60, 60);
 
 // Lays child out over its pane inside a border, never smaller than
@@ -76,7 +77,8 @@ void karteanschauen_neu::createControls() {
                                           wxSP_3DSASH | wxNO_BORDER);
     innerSplitter_ = new wxSplitterWindow(outerSplitter_, kInnerSplitter, wxDefaultPosition,
                                           wxSize(100, 100), wxSP_3DSASH | wxNO_BORDER);
-    pictureView_ = new editing::imagezoomer(innerSplitter_, kPictureView, wxDefaultPosition,
+    picturePane_ = new wxPanel(innerSplitter_, wxID_ANY);
+    pictureView_ = new editing::imagezoomer(picturePane_, kPictureView, wxDefaultPosition,
                                             wxSize(100, 80), wxNO_BORDER | wxTAB_TRAVERSAL);
     textPane_ = new wxPanel(innerSplitter_, wxID_ANY);
     textView_ =
@@ -84,7 +86,8 @@ void karteanschauen_neu::createControls() {
                        wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxNO_BORDER);
     textView_->SetFont(textFont);
     fillPaneAtLeast(textPane_, textView_, 0);
-    innerSplitter_->SplitHorizontally(pictureView_, textPane_, 200);
+    fillPaneAtLeast(picturePane_, pictureView_, 0);
+    innerSplitter_->SplitHorizontally(picturePane_, textPane_, 200);
 
     tablePanel_ = new wxPanel(outerSplitter_, kTablePanel, wxDefaultPosition, wxSize(100, 80),
                               wxNO_BORDER | wxTAB_TRAVERSAL);
@@ -97,6 +100,12 @@ void karteanschauen_neu::createControls() {
     table_->EnableEditing(false); // nothing typed into the table would be kept
     fillPaneAtLeast(tablePanel_, table_, 5);
     outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 50);
+    // A window made with a size takes it as its least size, and a splitter
+    // moves its sash to keep a pane at its least size: the panes take the
+    // size the stored sash positions give them.
+    for (wxWindow* pane :
+         {static_cast<wxWindow*>(innerSplitter_), static_cast<wxWindow*>(tablePanel_)})
+        pane->SetMinSize(wxDefaultSize);
     sizer->Add(outerSplitter_, wxSizerFlags(1).Expand().Border(wxALL, 5));
 
     answerField_ = new wxTextCtrl(this, kAnswerField, wxEmptyString, wxDefaultPosition,
@@ -128,7 +137,7 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
     if (!outerSplitter_->IsSplit())
         outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 0);
     if (!innerSplitter_->IsSplit())
-        innerSplitter_->SplitHorizontally(pictureView_, textPane_, 0);
+        innerSplitter_->SplitHorizontally(picturePane_, textPane_, 0);
 
     if (!card.ueberschrift.empty()) {
         heading_->SetLabel(gui::fromCp1252(card.ueberschrift));
@@ -156,7 +165,7 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
     if (!hasPicture && hideText)
         outerSplitter_->Unsplit(innerSplitter_);
     else if (!hasPicture)
-        innerSplitter_->Unsplit(pictureView_);
+        innerSplitter_->Unsplit(picturePane_);
     else if (hideText)
         innerSplitter_->Unsplit(textPane_);
 
