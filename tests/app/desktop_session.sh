@@ -29,3 +29,16 @@ export DISPLAY=":$(head -1 "$work/display")"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 waitfor sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || exit 1
+
+# x,y,width,height of a window with the frame the window manager put around
+# it, once the frame is there.
+frame_rect() {
+  local x y width height left right top bottom
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null |
+    sed -n 's/.*= *//; s/,/ /gp')
+  [ -n "${bottom:-}" ] || return 1
+  eval "$(xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left X: *\(-*[0-9]*\)/x=\1/p;
+    s/^ *Absolute upper-left Y: *\(-*[0-9]*\)/y=\1/p; s/^ *Width: *\([0-9]*\)/width=\1/p;
+    s/^ *Height: *\([0-9]*\)/height=\1/p')"
+  echo "$((x - left)),$((y - top)),$((width + left + right)),$((height + top + bottom))"
+}

@@ -23,18 +23,11 @@ start() {
   pids+=($app)
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix$" | head -1)
   [ -n "$window" ] || fail "no window"
-  waitfor sh -c "xprop -id $window _NET_FRAME_EXTENTS | grep -q =" || fail "no frame"
+  waitfor frame_rect "$window" || fail "no frame"
 }
 
-# x,y,width,height of the window with the frame the window manager put around it.
-outer() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW left right top bottom
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
-    sed 's/.*= *//; s/,/ /g')
-  echo "$((X - left)),$((Y - top)),$((WIDTH + left + right)),$((HEIGHT + top + bottom))"
-}
-
+export -f frame_rect
+outer() { frame_rect "$window"; }
 is_outer() { [ "$(outer)" = "$1" ]; }
 
 start
@@ -43,8 +36,7 @@ xdotool windowsize "$window" 780 520
 waitfor sh -c "xdotool getwindowgeometry $window | grep -q 'Geometry: 780x520'" ||
   fail "the window was not resized"
 xdotool windowmove "$window" 130 90
-waitfor sh -c "xdotool getwindowgeometry --shell $window | grep -qE '^X=1[0-9]{2}$'" ||
-  fail "the window was not moved"
+waitfor bash -c "frame_rect $window | grep -q '^130,90,'" || fail "the window was not moved"
 placed=$(outer)
 
 waitfor sh -c "xdotool windowactivate $window; [ \"\$(xdotool getactivewindow)\" = $window ]" ||
