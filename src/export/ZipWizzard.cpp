@@ -132,7 +132,11 @@ ZipWizzard::ZipWizzard(wxWindow* parent, wxWindowID id, const wxPoint& pos) {
     wxWizardPageSimple::Chain(intro_, filePage_);
     wxWizardPageSimple::Chain(filePage_, folderPage_);
     wxWizardPageSimple::Chain(folderPage_, closing_);
-    GetPageAreaSizer()->Add(intro_);
+    // The wizard takes the size of its largest page.
+    for (wxWizardPage* page :
+         {static_cast<wxWizardPage*>(intro_), static_cast<wxWizardPage*>(filePage_),
+          static_cast<wxWizardPage*>(folderPage_), static_cast<wxWizardPage*>(closing_)})
+        GetPageAreaSizer()->Add(page);
     Bind(wxEVT_WIZARD_FINISHED, &ZipWizzard::onFinished, this);
 }
 
