@@ -1,7 +1,6 @@
 #include "app/CardGridTable.h"
 #include "app/MainWindow.h"
 #include "display/karteanschauen_neu.h"
-#include "gui/ScrollBars.h"
 #include "statistics/StatistikQuerbalken.h"
 #include "statistics/UebersichtPanel.h"
 
@@ -29,8 +28,6 @@ wxScrolledWindow* newSideScroll(wxWindow* parent, wxWindowID id) {
     // One pixel per scroll unit keeps dragging smooth; the wheel moves by lines.
     scroll->SetScrollRate(1, 1);
     scroll->SetMinSize(kSideScrollMinSize);
-    // A card side larger than its view is scrolled; the bars say so.
-    gui::keepScrollBarsVisible(*scroll);
     scroll->Bind(wxEVT_MOUSEWHEEL, [scroll](wxMouseEvent& event) {
         const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
         const int pixels =

@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "display/karteanschauen_neu.h"
 #include "model/Kartei.h"
 
 #include <wx/display.h>
@@ -97,6 +98,10 @@ TEST_F(WindowPlacementTest, AWindowPlacedByTheUserKeepsItsSizeForTheCards) {
     writePlacement("x=20\ny=20\nwidth=640\nheight=420\nmaximized=0\n");
     openCardOfLayout(900, 700);
     EXPECT_EQ(window().GetSize(), wxSize(640, 420));
+    // The card views keep the stored size (inside their border) and scroll.
+    processEvents();
+    EXPECT_GE(window().frontView()->GetSize().x, 890);
+    EXPECT_GE(window().frontView()->GetSize().y, 690);
 }
 
 } // namespace
