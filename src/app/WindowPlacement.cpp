@@ -1,12 +1,10 @@
 #include "app/WindowPlacement.h"
 
-#include "common/AtomicFile.h"
-#include "gui/Encoding.h"
+#include "app/SettingsFile.h"
 
 #include <wx/display.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/mstream.h>
 #include <wx/toplevel.h>
 #include <wx/wfstream.h>
 
@@ -61,15 +59,7 @@ bool writeWindowPlacement(const wxString& file, const WindowPlacement& placement
     config.Write("width", placement.rect.width);
     config.Write("height", placement.rect.height);
     config.Write("maximized", placement.maximized ? 1 : 0);
-    wxMemoryOutputStream out;
-    if (!config.Save(out))
-        return false;
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    const wxString folder = wxFileName(file).GetPath();
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
-        return false;
-    return writeFileAtomically(gui::pathFromWx(file), bytes);
+    return writeConfigFile(file, config);
 }
 
 std::optional<WindowPlacement> placementOf(const wxTopLevelWindow& window) {

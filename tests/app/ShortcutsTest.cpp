@@ -162,12 +162,7 @@ TEST_F(ShortcutsTest, RealKeysWorkWhereverTheFocusIs) {
     Karte card = CardBuilder().name("1").build();
     card.frage = {"Haus", "", "", "", ""};
     card.feld = {"house", "", "", "", ""};
-    Kartei kartei;
-    kartei.addCard(card);
-    const fs::path file = root_ / "k" / "k.lrn";
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(kartei.save(file.string(), SaveOptions{false}));
-    window().openCardFile(wx(file));
+    openCards({card});
     ASSERT_TRUE(waitFor([&] { return window().frontView()->table()->IsShownOnScreen(); }));
     for (wxWindow* focus : {static_cast<wxWindow*>(window().grid()),
                             static_cast<wxWindow*>(window().frontView()->table()),

@@ -5,7 +5,6 @@
 #include "MainWindowFixture.h"
 
 #include "display/karteanschauen_neu.h"
-#include "model/Kartei.h"
 
 #include <wx/display.h>
 #include <wx/scrolwin.h>
@@ -30,12 +29,7 @@ protected:
             layout->weite = width;
             layout->hoehe = height;
         }
-        Kartei kartei;
-        kartei.addCard(card);
-        const fs::path file = root_ / "k" / "k.lrn";
-        fs::create_directories(file.parent_path());
-        ASSERT_TRUE(kartei.save(file.string(), SaveOptions{false}));
-        window().openCardFile(wx(file));
+        openCards({card});
         // Shown: the view's scroll window holds the card's stored size.
         ASSERT_TRUE(waitFor([&] { return frontScroll()->GetVirtualSize().x >= width; }));
     }

@@ -8,36 +8,21 @@ program=$1
 cardfile=$2
 source "$(dirname "$0")/desktop_session.sh"
 
-mkdir -p "$work/config" "$work/start" "$work/k"/{bitmaps,metafiles,texte,klaenge}
-cp "$cardfile" "$work/k/k.lrn"
-convert -size 300x200 xc:skyblue "$work/k/bitmaps/bild.png"
-printf 'Ein Text\r\n' >"$work/k/texte/text.txt"
+mkdir -p "$work/config" "$work/start"
+card_folder "$cardfile"
 cards=$(grep -c '^<karte>' "$work/k/k.lrn")
 cd "$work/start"
 export -f frame_rect
-
-fail() {
-  echo "$*" >&2
-  cat "$work/app.log" >&2
-  exit 1
-}
 
 XDG_CONFIG_HOME="$work/config" LANG=C "$program" "$work/k/k.lrn" >"$work/app.log" 2>&1 &
 pids+=($!)
 main=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
 [ -n "$main" ] || fail "no main window"
-waitfor sh -c "xdotool windowactivate $main; [ \"\$(xdotool getactivewindow)\" = $main ]" ||
-  fail "could not activate the main window"
+activate "$main"
 
-browser() { xdotool search --onlyvisible --name "^Karten durchbl" 2>/dev/null | head -1; }
+browser() { window_named "^Karten durchbl"; }
 # "Lernen" > "Durchblättern".
-for _ in 1 2 3; do
-  xdotool key F10 Right Right Right Down Return
-  if waitfor sh -c "[ -n \"\$(xdotool search --onlyvisible --name '^Karten durchbl')\" ]"; then
-    break
-  fi
-  xdotool key Escape Escape
-done
+menu_until "^Karten durchbl" Right Right Right Down
 
 previous=""
 sizes=""
@@ -51,8 +36,7 @@ for card in $(seq "$cards"); do
   sizes="$sizes $(frame_rect "$dialog" | cut -d, -f3,4)"
   previous=$dialog
   # Enter presses ">>&>".
-  waitfor sh -c "xdotool windowactivate $dialog; [ \"\$(xdotool getactivewindow)\" = $dialog ]" ||
-    fail "could not activate the dialog"
+  activate "$dialog"
   xdotool key Return
 done
 distinct=$(echo "$sizes" | tr ' ' '\n' | grep . | sort -u | wc -l)

@@ -10,18 +10,10 @@ program=$1
 cardfile=$2
 source "$(dirname "$0")/desktop_session.sh"
 
-mkdir -p "$work/config/vokabrix" "$work/start" "$work/k"/{bitmaps,metafiles,texte,klaenge}
-cp "$cardfile" "$work/k/k.lrn"
-convert -size 300x200 xc:skyblue "$work/k/bitmaps/bild.png"
-for i in $(seq 40); do printf 'Zeile %d eines Textes\r\n' "$i"; done >"$work/k/texte/text.txt"
+mkdir -p "$work/config/vokabrix" "$work/start"
+card_folder "$cardfile"
 cards=$(grep -c '^<karte>' "$work/k/k.lrn")
 cd "$work/start"
-
-fail() {
-  echo "$*" >&2
-  cat "$work/app.log" >&2
-  exit 1
-}
 
 picture() { import -window "$window" rgb:- 2>/dev/null | md5sum; }
 
@@ -44,8 +36,7 @@ run() {
   pids+=($app)
   window=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix: " | head -1)
   [ -n "$window" ] || fail "no window"
-  waitfor sh -c "xdotool windowactivate $window; [ \"\$(xdotool getactivewindow)\" = $window ]" ||
-    fail "could not activate"
+  activate "$window"
   shown=$(settled_after "") || fail "the window never settled"
   # The grid has the focus: each Down shows the next card; the last one
   # wraps to nothing more, so the first card is shown again with Home.

@@ -13,26 +13,10 @@ mkdir -p "$work/config" "$work/start" "$work/k"
 card="$work/k/k.lrn"
 cd "$work/start"
 
-fail() {
-  echo "$*" >&2
-  cat "$work/app.log" >&2
-  exit 1
-}
-
 start() {
   XDG_CONFIG_HOME="$work/config" LANG=C "$program" "$@" >>"$work/app.log" 2>&1 &
   app=$!
   pids+=($app)
-}
-
-# The id of the visible window whose title matches (a regular expression).
-window_named() {
-  xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1
-}
-
-activate() {
-  waitfor sh -c "xdotool windowactivate $1; [ \"\$(xdotool getactivewindow)\" = $1 ]" ||
-    fail "could not activate window $1"
 }
 
 # Presses a key until a condition holds: a key sent while the toolkit still
@@ -46,9 +30,6 @@ press_until() {
   done
   fail "$key had no effect ($*)"
 }
-
-has_window() { [ -n "$(window_named "$1")" ]; }
-no_window() { [ -z "$(window_named "$1")" ]; }
 
 # A dialog opened by a key: it appears, is closed with close_key, and the main
 # window is active again.
@@ -76,13 +57,18 @@ exit_by_key() {
   press_until ctrl+q sh -c "! kill -0 $app"
 }
 
+# Starts without a card file: F1 and Ctrl+O work on the start screen.
+start_screen() {
+  start
+  main=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix$" | head -1)
+  [ -n "$main" ] || fail "no main window"
+  activate "$main"
+  help_by_key
+  dialog_by_key ctrl+o "^Wähle die Datei zum Laden aus:$" Escape
+}
+
 # --- First start: the welcome panel, then a new card file with one card.
-start
-main=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix$" | head -1)
-[ -n "$main" ] || fail "no main window"
-activate "$main"
-help_by_key
-dialog_by_key ctrl+o "^Wähle die Datei zum Laden aus:$" Escape
+start_screen
 # The focus is on "Neue Kartei anlegen".
 press_until Return has_window "^Wählen Sie einen Dateinamen"
 chooser=$(window_named "^Wählen Sie einen Dateinamen")
@@ -91,12 +77,7 @@ xdotool type --delay 50 "$card"
 press_until Return has_window "^Vokabrix: "
 activate "$main"
 # "Karten" > "&Neue Karte(n) eingeben" through the menu bar.
-for _ in 1 2 3; do
-  xdotool key F10 Right Right Down Return
-  if waitfor has_window "^Karteneingabe Neu2$"; then break; fi
-  xdotool key Escape Escape
-done
-has_window "^Karteneingabe Neu2$" || fail "no card entry"
+menu_until "^Karteneingabe Neu2$" Right Right Down
 activate "$(window_named "^Karteneingabe Neu2$")"
 xdotool type --delay 50 "Hund"
 xdotool key Tab
@@ -111,19 +92,9 @@ exit_by_key
 echo "new card file: keys work"
 
 # --- Second start: the overview, then the card file from the recent-file list.
-start
-main=$(timeout 20 xdotool search --sync --onlyvisible --name "^Vokabrix$" | head -1)
-[ -n "$main" ] || fail "no main window at the second start"
-activate "$main"
-help_by_key
-dialog_by_key ctrl+o "^Wähle die Datei zum Laden aus:$" Escape
+start_screen
 # "Datei", then up to its last item: the most recent card file.
-for _ in 1 2 3; do
-  xdotool key F10 Up Return
-  if waitfor has_window "^Vokabrix: "; then break; fi
-  xdotool key Escape Escape
-done
-has_window "^Vokabrix: " || fail "the recent file did not open"
+menu_until "^Vokabrix: " Up
 activate "$main"
 save_by_key
 help_by_key

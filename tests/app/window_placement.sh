@@ -11,12 +11,6 @@ source "$(dirname "$0")/desktop_session.sh"
 mkdir -p "$work/config" "$work/start"
 cd "$work/start"
 
-fail() {
-  echo "$*" >&2
-  cat "$work/app.log" >&2
-  exit 1
-}
-
 start() {
   XDG_CONFIG_HOME="$work/config" LANG=C "$program" >>"$work/app.log" 2>&1 &
   app=$!
@@ -39,8 +33,7 @@ xdotool windowmove "$window" 130 90
 waitfor bash -c "frame_rect $window | grep -q '^130,90,'" || fail "the window was not moved"
 placed=$(outer)
 
-waitfor sh -c "xdotool windowactivate $window; [ \"\$(xdotool getactivewindow)\" = $window ]" ||
-  fail "could not activate"
+activate "$window"
 for _ in 1 2 3; do
   xdotool key --clearmodifiers ctrl+q
   if waitfor sh -c "! kill -0 $app"; then break; fi
