@@ -42,6 +42,9 @@ class CardGridTable;
 
 class lern_hauptfenster : public wxFrame {
 public:
+    // The size the window opens with when no size is remembered.
+    static inline const wxSize kStartSize{600, 400};
+
     explicit lern_hauptfenster(wxWindow* parent = nullptr, wxWindowID id = ids::kMainWindow,
                                const wxString& title = "Vokabrix",
                                const wxPoint& pos = wxDefaultPosition,
@@ -134,8 +137,11 @@ private:
     void createCardViews(wxScrolledWindow* front,
                          wxScrolledWindow* back); // MainWindowCardViews.cpp
     void showCardFileView();                      // MainWindowLayout.cpp
-    void growToShowCard(const Karte& card);       // MainWindowLayout.cpp
-    void buildOverview();                         // MainWindowTimer.cpp
+    // A window still at the start size grows so that the card views of the
+    // first card shown in the run get their stored size, as far as the
+    // screen allows; a size the user chose stays.
+    void growToShowCard(const Karte& card); // MainWindowLayout.cpp
+    void buildOverview();                   // MainWindowTimer.cpp
     void setCardFileTitle();
 
     // "Datei"
@@ -230,9 +236,9 @@ private:
     statistics::UebersichtPanel* overviewPanel_ = nullptr;
     wxButton* newButton_ = nullptr;
     wxButton* openButton_ = nullptr;
-    // The size comes from the last run, or the window was made larger for
-    // the first card shown: it is not changed for the cards any more.
-    bool userPlaced_ = false;
+    // The first card of the run has been shown: the window is not made
+    // larger for the cards any more.
+    bool sizedForCards_ = false;
 };
 
 } // namespace vokabrix::app

@@ -102,9 +102,11 @@ void lern_hauptfenster::showCardFileView() {
 }
 
 void lern_hauptfenster::growToShowCard(const Karte& card) {
-    if (userPlaced_ || IsMaximized() || IsIconized())
+    if (sizedForCards_)
         return;
-    userPlaced_ = true;
+    sizedForCards_ = true;
+    if (GetSize() != kStartSize || IsMaximized() || IsIconized())
+        return;
     Layout();
     mainPanel_->Layout();
     // What a card view lacks of its side's stored size (and its own border).

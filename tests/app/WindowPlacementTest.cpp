@@ -81,6 +81,8 @@ TEST_F(WindowPlacementTest, ADamagedOrOffScreenPlacementGivesAWindowOnTheScreen)
 }
 
 TEST_F(WindowPlacementTest, TheFirstCardShownMakesTheStartSizeLargeEnoughForItsViews) {
+    // Also when the start size is what the last run left.
+    writePlacement("x=20\ny=20\nwidth=600\nheight=400\nmaximized=0\n");
     openCardOfLayout(400, 250);
     ASSERT_TRUE(waitFor([&] { return frontScroll()->GetClientSize().y >= 250; }));
     EXPECT_TRUE(workArea().Contains(window().GetRect()));

@@ -1,7 +1,7 @@
 #!/bin/bash
 # A card file open under a window manager: the toolkit prints no warning while
 # the card views lay out cards of every arrangement (tiny, huge, empty and
-# default layouts; picture, text, table, answer field), in the start-size
+# default layouts; picture, text, table, answer field), in a small
 # window and in the window made larger for the first card. Each card is waited
 # for on the screen (the window's picture changed and then stays the same),
 # never for a fixed time. Usage: card_views_clean.sh <vokabrix> <layouts.lrn>
@@ -55,9 +55,9 @@ run() {
   fi
 }
 
-# The window at the start size, as a user may have left it.
-printf 'x=0\ny=0\nwidth=600\nheight=400\nmaximized=0\n' >"$work/config/vokabrix/Fenster.ini"
-run "600 x 400"
+# A small window, as a user may have left it.
+printf 'x=0\ny=0\nwidth=620\nheight=420\nmaximized=0\n' >"$work/config/vokabrix/Fenster.ini"
+run "620 x 420"
 # The first start with this card file: the window grows for the first card.
 rm "$work/config/vokabrix/Fenster.ini"
 run "made larger for the first card"
