@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/SettingsFile.h"
+#include "app/WindowPlacement.h"
 #include "gui/FirstShow.h"
 #include "gui/Paths.h"
 
@@ -36,8 +37,11 @@ lern_hauptfenster::lern_hauptfenster(wxWindow* parent, wxWindowID id, const wxSt
     GetSizer()->SetSizeHints(this);
 
     buildOverview();
-    SetSize(wxSize(600, 400));
+    SetSize(kStartSize);
     Centre(); // centred at the size it opens with, not at the fitted one
+    // Where the user left the window at the end of the last run.
+    if (const auto placement = readWindowPlacement(windowPlacementFilePath()))
+        applyPlacement(*this, *placement);
     // Made at the start size: a welcome laid out in the narrow fitted window
     // would keep squeezed buttons until the first showing.
     createWelcome();

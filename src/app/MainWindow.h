@@ -57,6 +57,9 @@ private:
 
 class lern_hauptfenster : public wxFrame {
 public:
+    // The size the window opens with when no size is remembered.
+    static inline const wxSize kStartSize{600, 400};
+
     explicit lern_hauptfenster(wxWindow* parent = nullptr, wxWindowID id = ids::kMainWindow,
                                const wxString& title = "Vokabrix",
                                const wxPoint& pos = wxDefaultPosition,
@@ -119,6 +122,11 @@ public:
 
     // The enable rule of a menu command, as the menus and the shortcuts apply it.
     bool commandEnabled(int id) const;
+    // Gives the keyboard focus to the card grid in the card file view, else to
+    // the first welcome button or the overview. Done whenever the window becomes
+    // active without a focused control of its own (after a dialog, after the
+    // focused control was hidden): without one, no shortcut reaches the window.
+    void focusHome();
 
     // --- exit (MainWindowExit.cpp): writes the settings, asks about unsaved
     // changes; false when the user chose to stay.
@@ -148,7 +156,11 @@ private:
     void createCardViews(wxScrolledWindow* front,
                          wxScrolledWindow* back); // MainWindowCardViews.cpp
     void showCardFileView();                      // MainWindowLayout.cpp
-    void buildOverview();                         // MainWindowTimer.cpp
+    // A window still at the start size grows so that the card views of the
+    // first card shown in the run get their stored size, as far as the
+    // screen allows; a size the user chose stays.
+    void growToShowCard(const Karte& card); // MainWindowLayout.cpp
+    void buildOverview();                   // MainWindowTimer.cpp
     void setCardFileTitle();
 
     // "Datei"
@@ -267,6 +279,9 @@ private:
     statistics::UebersichtPanel* overviewPanel_ = nullptr;
     wxButton* newButton_ = nullptr;
     wxButton* openButton_ = nullptr;
+    // The first card of the run has been shown: the window is not made
+    // larger for the cards any more.
+    bool sizedForCards_ = false;
 };
 
 } // namespace vokabrix::app

@@ -46,6 +46,8 @@ void lern_hauptfenster::showSelectedCard() {
     backView_->applyLayout(card.layoutHinten);
     fitScrollToLayout(frontScroll_, card.layoutVorne);
     fitScrollToLayout(backScroll_, card.layoutHinten);
+    // The start size is too small for the card views of the first card.
+    growToShowCard(card);
 }
 
 } // namespace vokabrix::app

@@ -3,6 +3,7 @@
 #include "app/FileCommandTexts.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFile.h"
+#include "app/WindowPlacement.h"
 #include "gui/Prompter.h"
 
 namespace vokabrix::app {
@@ -10,6 +11,8 @@ namespace vokabrix::app {
 bool lern_hauptfenster::confirmExit() {
     // Written first, and also when the user then stays.
     recentFiles_.write(settingsFilePath());
+    if (const auto placement = placementOf(*this))
+        writeWindowPlacement(windowPlacementFilePath(), *placement);
     if (!modified_.isSet())
         return true;
     const int answer =

@@ -1,8 +1,10 @@
 #include "app/CardGridTable.h"
 #include "app/MainWindow.h"
+#include "display/karteanschauen_neu.h"
 #include "statistics/StatistikQuerbalken.h"
 #include "statistics/UebersichtPanel.h"
 
+#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
@@ -15,12 +17,17 @@ namespace {
 
 // Pixels a card view moves per line of a scroll wheel's turn.
 constexpr int kWheelLinePixels = 20;
+// The least size of a card view's scroll window. Without it the window would
+// ask for the whole stored layout of the card side and push the card views
+// out of the main window; at this size it shows scroll bars instead.
+const wxSize kSideScrollMinSize(120, 90);
 
 wxScrolledWindow* newSideScroll(wxWindow* parent, wxWindowID id) {
     auto* scroll = new wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize,
                                         wxSUNKEN_BORDER | wxHSCROLL | wxVSCROLL);
     // One pixel per scroll unit keeps dragging smooth; the wheel moves by lines.
     scroll->SetScrollRate(1, 1);
+    scroll->SetMinSize(kSideScrollMinSize);
     scroll->Bind(wxEVT_MOUSEWHEEL, [scroll](wxMouseEvent& event) {
         const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
         const int pixels =
@@ -90,6 +97,37 @@ void lern_hauptfenster::showCardFileView() {
     overviewPanel_->Hide();
     Layout();
     mainPanel_->Layout();
+    // The focused control of the overview is gone with it.
+    grid_->SetFocus();
+}
+
+void lern_hauptfenster::growToShowCard(const Karte& card) {
+    if (sizedForCards_)
+        return;
+    sizedForCards_ = true;
+    if (GetSize() != kStartSize || IsMaximized() || IsIconized())
+        return;
+    Layout();
+    mainPanel_->Layout();
+    // What a card view lacks of its side's stored size (and its own border).
+    const auto lack = [](const wxScrolledWindow* scroll, const SeitenLayout& layout) {
+        const wxSize client = scroll->GetClientSize();
+        return wxSize(std::max(0, display::windowExtent(layout.weite) + 10 - client.x),
+                      std::max(0, display::windowExtent(layout.hoehe) + 10 - client.y));
+    };
+    const wxSize front = lack(frontScroll_, card.layoutVorne);
+    const wxSize back = lack(backScroll_, card.layoutHinten);
+    // The grid and the card views share the width equally, the two views the height.
+    wxSize size = GetSize() + wxSize(2 * std::max(front.x, back.x), 2 * std::max(front.y, back.y));
+    const int screen = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(screen == wxNOT_FOUND ? 0u : unsigned(screen)).GetClientArea();
+    size.DecTo(area.GetSize());
+    if (size == GetSize())
+        return;
+    wxRect rect(GetPosition(), size);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - rect.height);
+    SetSize(rect);
 }
 
 } // namespace vokabrix::app

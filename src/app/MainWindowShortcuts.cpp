@@ -5,7 +5,10 @@
 #include "app/MainWindow.h"
 #include "app/MenuRules.h"
 
+#include "statistics/UebersichtPanel.h"
+
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/grid.h>
 
 namespace vokabrix::app {
@@ -57,6 +60,26 @@ void lern_hauptfenster::createShortcuts() {
     SetAcceleratorTable(tableOf(kWindowShortcuts));
     grid_->SetAcceleratorTable(tableOf(kGridShortcuts));
     Bind(wxEVT_MENU, &lern_hauptfenster::onShortcut, this, ids::kShortcutFirst, ids::kShortcutLast);
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (!event.GetActive())
+            return;
+        // The toolkit restores the focus of the window first.
+        CallAfter([this] {
+            wxWindow* focus = FindFocus();
+            if (!focus || !IsDescendant(focus) || !focus->IsShownOnScreen())
+                focusHome();
+        });
+    });
+}
+
+void lern_hauptfenster::focusHome() {
+    if (mainPanel_->IsShown())
+        grid_->SetFocus();
+    else if (newButton_ && newButton_->IsShownOnScreen())
+        newButton_->SetFocus();
+    else
+        overviewPanel_->SetFocus();
 }
 
 bool lern_hauptfenster::commandEnabled(int id) const {

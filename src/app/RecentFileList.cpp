@@ -1,12 +1,10 @@
 #include "app/RecentFileList.h"
 
-#include "common/AtomicFile.h"
-#include "gui/Encoding.h"
+#include "app/SettingsFile.h"
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/mstream.h>
 #include <wx/wfstream.h>
 
 #include <algorithm>
@@ -71,16 +69,7 @@ bool RecentFileList::write(const wxString& file) const {
         name.MakeAbsolute();
         config.Write(key(i), name.GetFullPath());
     }
-    wxMemoryOutputStream out;
-    if (!config.Save(out))
-        return false;
-    std::string bytes(out.GetLength(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-
-    const wxString folder = wxFileName(file).GetPath();
-    if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
-        return false;
-    return writeFileAtomically(gui::pathFromWx(file), bytes);
+    return writeConfigFile(file, config);
 }
 
 void RecentFileList::updateMenu() {

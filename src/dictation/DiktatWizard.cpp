@@ -1,6 +1,7 @@
 #include "dictation/DiktatWizard.h"
 
 #include "dictation/DiktatWizardIds.h"
+#include "gui/LabelSize.h"
 #include "gui/StorableText.h"
 
 #include <wx/sizer.h>
@@ -9,15 +10,18 @@
 
 namespace vokabrix::dictation {
 
+wxStaticText* instruction(wxWizardPage* page, const char* utf8) {
+    auto* text = new wxStaticText(page, wxID_ANY, wxString::FromUTF8(utf8));
+    gui::fitLabelToFont(*text);
+    return text;
+}
+
 DiktatWizardPage1::DiktatWizardPage1(wxWizard* parent) : wxWizardPageSimple(parent) {
     SetFont(wxFont(14, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(
-                 this, wxID_ANY,
-                 wxString::FromUTF8(
-                     "Füge hier den Text für das Diktat ein. Achte darauf, \ndass nach "
-                     "Satzzeichen stets ein Leerzeichen steht, \nalso \"Er sagte, dass er mich "
-                     "mag\" statt \"Er \nsagte,dass er mich mag\".")),
+    top->Add(instruction(this, "Füge hier den Text für das Diktat ein. Achte darauf, \ndass nach "
+                               "Satzzeichen stets ein Leerzeichen steht, \nalso \"Er sagte, dass "
+                               "er mich mag\" statt \"Er \nsagte,dass er mich mag\"."),
              wxSizerFlags().Border(wxALL, 5).Center());
     inputText_ = new wxTextCtrl(this, ids::kInputText, wxEmptyString, wxDefaultPosition,
                                 wxDefaultSize, wxTE_MULTILINE);
@@ -43,7 +47,11 @@ DiktatWizard::DiktatWizard(wxWindow* parent) {
     page3_ = new DiktatWizardPage3(this);
     wxWizardPageSimple::Chain(page1_, page2_);
     wxWizardPageSimple::Chain(page2_, page3_);
-    GetPageAreaSizer()->Add(page1_);
+    // The wizard takes the size of its largest page.
+    for (wxWizardPage* page :
+         {static_cast<wxWizardPage*>(page1_), static_cast<wxWizardPage*>(page2_),
+          static_cast<wxWizardPage*>(page3_)})
+        GetPageAreaSizer()->Add(page);
 
     Bind(wxEVT_WIZARD_PAGE_CHANGED, &DiktatWizard::onPageChanged, this);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &DiktatWizard::onPageChanging, this);

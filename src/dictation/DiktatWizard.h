@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class wxStaticText;
 class wxTextCtrl;
 class wxUpdateUIEvent;
 
@@ -20,6 +21,9 @@ class MP3Recorder;
 }
 
 namespace vokabrix::dictation {
+
+// A page's instruction, in the page's font, with the room its lines need.
+wxStaticText* instruction(wxWizardPage* page, const char* utf8);
 
 class DiktatWizardPage1 : public wxWizardPageSimple {
 public:

@@ -13,17 +13,17 @@ DiktatWizardPage2::DiktatWizardPage2(wxWizard* parent) : wxWizardPageSimple(pare
     SetFont(wxFont(14, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     const auto item = wxSizerFlags().Border(wxALL, 5);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(
-        new wxStaticText(this, wxID_ANY,
-                         wxString::FromUTF8(
-                             "Die Grenzen der einzelnen Sätze werden farbig hervorgehoben.\nDabei "
-                             "können Fehler passiert sein, die an dieser Stelle korrigiert\nwerden "
-                             "müssen. \nGrenzen können entfernt, hinzugefügt oder verschoben "
-                             "werden,\nindem man mit der Einfügemarke an die ensprechende "
-                             "Stelle\ngeht und dann unten den entsprechenden Knopf drückt.")),
-        wxSizerFlags(item).Center());
+    top->Add(instruction(this,
+                         "Die Grenzen der einzelnen Sätze werden farbig hervorgehoben.\nDabei "
+                         "können Fehler passiert sein, die an dieser Stelle korrigiert\nwerden "
+                         "müssen. \nGrenzen können entfernt, hinzugefügt oder verschoben "
+                         "werden,\nindem man mit der Einfügemarke an die ensprechende "
+                         "Stelle\ngeht und dann unten den entsprechenden Knopf drückt."),
+             wxSizerFlags(item).Center());
     boundaryText_ = new wxTextCtrl(this, ids::kBoundaryText, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2);
+    // A few lines of the text in view while the boundaries are moved.
+    boundaryText_->SetMinSize(wxSize(-1, 100));
     top->Add(boundaryText_, wxSizerFlags(item).Proportion(1).Expand());
 
     auto* edit = new wxBoxSizer(wxHORIZONTAL);

@@ -15,15 +15,13 @@ DiktatWizardPage3::DiktatWizardPage3(wxWizard* parent) : wxWizardPageSimple(pare
     SetFont(wxFont(14, wxFONTFAMILY_ROMAN, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL));
     const auto item = wxSizerFlags().Border(wxALL, 5);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(
-                 this, wxID_ANY,
-                 wxString::FromUTF8(
-                     "Lies den markierten Text vor. Nach dem Satzende drücke\nauf \"Weiter\", "
-                     "bei einem Versprecher auf \"Nochmal\". Im letz-\nteren Fall muss der "
-                     "ganze Satz nochmals gesprochen werden.\n\n")),
+    top->Add(instruction(this, "Lies den markierten Text vor. Nach dem Satzende drücke\nauf "
+                               "\"Weiter\", bei einem Versprecher auf \"Nochmal\". Im letz-\n"
+                               "teren Fall muss der ganze Satz nochmals gesprochen werden.\n\n"),
              wxSizerFlags(item).Center());
     sentenceText_ = new wxTextCtrl(this, ids::kSentenceText, wxEmptyString, wxDefaultPosition,
                                    wxDefaultSize, wxTE_MULTILINE);
+    sentenceText_->SetMinSize(wxSize(-1, 100)); // a long sentence in view
     top->Add(sentenceText_, wxSizerFlags(item).Proportion(1).Expand());
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

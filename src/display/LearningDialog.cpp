@@ -2,11 +2,39 @@
 
 #include "display/karteanschauen_neu.h"
 
+#include <wx/button.h>
+#include <wx/textctrl.h>
+
 #include <vector>
 
 namespace vokabrix::display {
+namespace {
 
-void closeOnEscape(wxDialog& dialog) {
+bool isEnter(const wxKeyEvent& event) {
+    return (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) &&
+           event.GetModifiers() == wxMOD_NONE;
+}
+
+// Controls for which Enter means something else than the default button.
+bool keepsEnter(const wxWindow* focus) {
+    if (const auto* text = dynamic_cast<const wxTextCtrl*>(focus))
+        return text->IsMultiLine() && text->IsEditable();
+    return dynamic_cast<const wxAnyButton*>(focus) != nullptr;
+}
+
+bool pressDefaultButton(wxDialog& dialog) {
+    auto* button = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+    if (!button || !button->IsEnabled() || !button->IsShown())
+        return false;
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+    return true;
+}
+
+} // namespace
+
+void handleDialogKeys(wxDialog& dialog) {
     const auto onKey = [&dialog](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
             if (dialog.IsModal())
@@ -14,6 +42,11 @@ void closeOnEscape(wxDialog& dialog) {
             else
                 dialog.Close();
             return;
+        }
+        if (isEnter(event)) {
+            auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+            if (!keepsEnter(focus ? focus : wxWindow::FindFocus()) && pressDefaultButton(dialog))
+                return;
         }
         event.Skip();
     };

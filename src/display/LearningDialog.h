@@ -1,8 +1,9 @@
 #pragma once
 
-// What the two learning dialogs share: Escape closes them as cancelled wherever
-// the keyboard focus is, and they are sized so that their card view panel gets
-// the stored size of the card side.
+// What the dialogs that show cards share: Escape closes them as cancelled and
+// Enter presses their default button wherever the keyboard focus is, and the
+// learning dialogs are sized so that their card view panel gets the stored
+// size of the card side.
 
 #include "model/Records.h"
 
@@ -14,7 +15,10 @@ class karteanschauen_neu;
 
 // Escape ends the modal dialog with wxID_CANCEL, also when the focus lies in a
 // child (text view, table, answer field) that would take the key for itself.
-void closeOnEscape(wxDialog& dialog);
+// Enter presses the default button in the same way, except where it has a
+// meaning of its own: a focused button presses itself, and an editable
+// multi-line text (the answer field) takes the line break.
+void handleDialogKeys(wxDialog& dialog);
 
 // Style of the learning and browse dialogs.
 inline constexpr long kLearningDialogStyle = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER;

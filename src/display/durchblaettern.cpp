@@ -2,8 +2,10 @@
 
 #include "display/BrowseDialogIds.h"
 #include "display/karteanschauen_neu.h"
+#include "gui/WindowFrame.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -19,7 +21,8 @@ durchblaettern::durchblaettern(wxWindow* parent, wxWindowID id, const wxString& 
     createControls();
     GetSizer()->Fit(this);
     GetSizer()->SetSizeHints(this);
-    closeOnEscape(*this);
+    handleDialogKeys(*this);
+    Bind(wxEVT_MOVE, &durchblaettern::onMove, this);
 }
 
 void durchblaettern::createControls() {
@@ -57,9 +60,39 @@ void durchblaettern::showCard(const Karte& card, const wxString& folder) {
     const int width = windowExtent(front.weite) + windowExtent(back.weite) + (outer.x - f.x - b.x);
     const int height =
         std::max(windowExtent(front.hoehe), windowExtent(back.hoehe)) + (outer.y - f.y);
-    SetSize(0, 0, width, height);
+    // The corner of the screen's work area: the frame, title bar included,
+    // starts there for every card.
+    const int screen = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    corner_ = wxDisplay(screen == wxNOT_FOUND ? 0u : unsigned(screen)).GetClientArea().GetTopLeft();
+    SetSize(corner_.x, corner_.y, width, height);
     frontView_->showCard(card, 0, folder);
     backView_->showCard(card, 1, folder);
+}
+
+void durchblaettern::onMove(wxMoveEvent& event) {
+    event.Skip();
+    // Afterwards the user may move it. A window manager that keeps the frame
+    // off the corner (a panel there) is not fought for long.
+    if (atCorner_ || cornerTries_ >= 3)
+        return;
+    const auto frame = gui::frameOnScreen(*this);
+    if (!frame)
+        return;
+    const wxPoint at = frame->GetTopLeft();
+    if (at == corner_) {
+        atCorner_ = true;
+        return;
+    }
+    if (requested_ && at == frameBefore_)
+        return; // the last request has not landed yet
+    // Window managers differ in what a requested position means (the frame's
+    // corner, or the window's inside the frame): after the first request, the
+    // next one is corrected by where the last one landed.
+    const wxPoint request = requested_ ? corner_ - (at - *requested_) : corner_;
+    requested_ = request;
+    frameBefore_ = at;
+    ++cornerTries_;
+    CallAfter([this, request] { Move(request); });
 }
 
 } // namespace vokabrix::display

@@ -29,6 +29,23 @@ using namespace cardview_ids;
 
 const wxColour kGapColour(0, 255, 255);
 
+// The least size of the picture, text and table inside their splitter panes.
+// A scrolled control smaller than its scroll bar (or the zoom slider smaller
+// than its knob) makes the toolkit fail an assertion at every layout. The
+// panes keep the size the stored sash positions give them and show the part
+// of their control that fits.
+const wxSize kLeastScrolledSize(60, 60);
+
+// Lays child out over its pane inside a border, never smaller than
+// kLeastScrolledSize (a sizer would shrink it below its least size).
+void fillPaneAtLeast(wxWindow* pane, wxWindow* child, int border) {
+    pane->Bind(wxEVT_SIZE, [pane, child, border](wxSizeEvent&) {
+        const wxSize inside = pane->GetClientSize() - wxSize(2 * border, 2 * border);
+        child->SetSize(border, border, std::max(inside.x, kLeastScrolledSize.x),
+                       std::max(inside.y, kLeastScrolledSize.y));
+    });
+}
+
 // The file a card's media path names, in path. False when there is none to
 // read (missing, or refused because it leads out of the card file folder):
 // that is reported once, and path is what the placeholder shows.
@@ -70,17 +87,20 @@ void karteanschauen_neu::createControls() {
                                           wxSP_3DSASH | wxNO_BORDER);
     innerSplitter_ = new wxSplitterWindow(outerSplitter_, kInnerSplitter, wxDefaultPosition,
                                           wxSize(100, 100), wxSP_3DSASH | wxNO_BORDER);
-    pictureView_ = new editing::imagezoomer(innerSplitter_, kPictureView, wxDefaultPosition,
+    picturePane_ = new wxPanel(innerSplitter_, wxID_ANY);
+    pictureView_ = new editing::imagezoomer(picturePane_, kPictureView, wxDefaultPosition,
                                             wxSize(100, 80), wxNO_BORDER | wxTAB_TRAVERSAL);
+    textPane_ = new wxPanel(innerSplitter_, wxID_ANY);
     textView_ =
-        new wxTextCtrl(innerSplitter_, kTextView, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+        new wxTextCtrl(textPane_, kTextView, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                        wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxNO_BORDER);
     textView_->SetFont(textFont);
-    innerSplitter_->SplitHorizontally(pictureView_, textView_, 200);
+    fillPaneAtLeast(textPane_, textView_, 0);
+    fillPaneAtLeast(picturePane_, pictureView_, 0);
+    innerSplitter_->SplitHorizontally(picturePane_, textPane_, 200);
 
     tablePanel_ = new wxPanel(outerSplitter_, kTablePanel, wxDefaultPosition, wxSize(100, 80),
                               wxNO_BORDER | wxTAB_TRAVERSAL);
-    auto* tableSizer = new wxBoxSizer(wxHORIZONTAL);
     table_ = new wxGrid(tablePanel_, kTable, wxDefaultPosition, wxSize(200, 150), wxNO_BORDER);
     table_->SetDefaultColSize(100);
     table_->SetDefaultRowSize(25);
@@ -88,9 +108,14 @@ void karteanschauen_neu::createControls() {
     table_->SetRowLabelSize(0);
     table_->CreateGrid(5, 2, wxGrid::wxGridSelectCells);
     table_->EnableEditing(false); // nothing typed into the table would be kept
-    tableSizer->Add(table_, wxSizerFlags(1).Expand().Border(wxALL, 5));
-    tablePanel_->SetSizer(tableSizer);
+    fillPaneAtLeast(tablePanel_, table_, 5);
     outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 50);
+    // A window made with a size takes it as its least size, and a splitter
+    // moves its sash to keep a pane at its least size: the panes take the
+    // size the stored sash positions give them.
+    for (wxWindow* pane :
+         {static_cast<wxWindow*>(innerSplitter_), static_cast<wxWindow*>(tablePanel_)})
+        pane->SetMinSize(wxDefaultSize);
     sizer->Add(outerSplitter_, wxSizerFlags(1).Expand().Border(wxALL, 5));
 
     answerField_ = new wxTextCtrl(this, kAnswerField, wxEmptyString, wxDefaultPosition,
@@ -122,7 +147,7 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
     if (!outerSplitter_->IsSplit())
         outerSplitter_->SplitHorizontally(innerSplitter_, tablePanel_, 0);
     if (!innerSplitter_->IsSplit())
-        innerSplitter_->SplitHorizontally(pictureView_, textView_, 0);
+        innerSplitter_->SplitHorizontally(picturePane_, textPane_, 0);
 
     if (!card.ueberschrift.empty()) {
         heading_->SetLabel(gui::shownFromCp1252(card.ueberschrift));
@@ -150,9 +175,9 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
     if (!hasPicture && hideText)
         outerSplitter_->Unsplit(innerSplitter_);
     else if (!hasPicture)
-        innerSplitter_->Unsplit(pictureView_);
+        innerSplitter_->Unsplit(picturePane_);
     else if (hideText)
-        innerSplitter_->Unsplit(textView_);
+        innerSplitter_->Unsplit(textPane_);
 
     fillTable(card, side);
 

@@ -50,7 +50,11 @@ public:
     wxSplitterWindow* outerSplitter() const { return outerSplitter_; }
     wxSplitterWindow* innerSplitter() const { return innerSplitter_; }
     editing::imagezoomer* pictureView() const { return pictureView_; }
+    // The upper pane of innerSplitter; it holds pictureView.
+    wxPanel* picturePane() const { return picturePane_; }
     wxTextCtrl* textView() const { return textView_; }
+    // The lower pane of innerSplitter; it holds textView.
+    wxPanel* textPane() const { return textPane_; }
     wxPanel* tablePanel() const { return tablePanel_; }
     wxGrid* table() const { return table_; }
     // Read and written by the learning runs for typed answers.
@@ -76,7 +80,9 @@ private:
     wxStaticText* heading_ = nullptr;
     wxSplitterWindow* outerSplitter_ = nullptr;
     wxSplitterWindow* innerSplitter_ = nullptr;
+    wxPanel* picturePane_ = nullptr;
     editing::imagezoomer* pictureView_ = nullptr;
+    wxPanel* textPane_ = nullptr;
     wxTextCtrl* textView_ = nullptr;
     wxPanel* tablePanel_ = nullptr;
     wxGrid* table_ = nullptr;

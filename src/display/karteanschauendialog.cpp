@@ -1,6 +1,7 @@
 #include "display/karteanschauendialog.h"
 
 #include "display/CardViewDialogIds.h"
+#include "display/LearningDialog.h"
 #include "display/karteanschauen_neu.h"
 
 #include <wx/button.h>
@@ -17,11 +18,13 @@ karteanschauendialog::karteanschauendialog(wxWindow* parent, wxWindowID id, cons
     panel_ = new karteanschauen_neu(this, cardviewdialog_ids::kPanel, wxDefaultPosition,
                                     wxSize(100, 80), wxSUNKEN_BORDER | wxTAB_TRAVERSAL);
     sizer->Add(panel_, wxSizerFlags(1).Expand().Border(wxALL, 5));
-    sizer->Add(new wxButton(this, wxID_OK, "&OK"),
-               wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
+    auto* ok = new wxButton(this, wxID_OK, "&OK");
+    ok->SetDefault();
+    sizer->Add(ok, wxSizerFlags(0).CenterHorizontal().Border(wxALL, 5));
     SetSizer(sizer);
-    // The close box and Escape end the dialog as cancelled; there is no Cancel button.
-    SetEscapeId(wxID_CANCEL);
+    // The close box and Escape end the dialog as cancelled; there is no Cancel
+    // button. Enter presses "&OK" also from inside the card view.
+    handleDialogKeys(*this);
 
     sizer->Fit(this);
     sizer->SetSizeHints(this);

@@ -19,7 +19,7 @@ lerndialog_hinten::lerndialog_hinten(wxWindow* parent, wxWindowID id, const wxSt
     GetSizer()->Fit(this);
     GetSizer()->SetSizeHints(this);
     SetMinSize(wxSize(10, 10));
-    closeOnEscape(*this);
+    handleDialogKeys(*this);
 }
 
 void lerndialog_hinten::createControls() {

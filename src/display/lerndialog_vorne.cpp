@@ -19,7 +19,7 @@ lerndialog_vorne::lerndialog_vorne(wxWindow* parent, wxWindowID id, const wxStri
     GetSizer()->Fit(this);
     GetSizer()->SetSizeHints(this);
     SetMinSize(wxSize(10, 10));
-    closeOnEscape(*this);
+    handleDialogKeys(*this);
 }
 
 void lerndialog_vorne::createControls() {

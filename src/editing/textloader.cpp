@@ -13,6 +13,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 namespace vokabrix::editing {
 namespace {
@@ -46,6 +47,14 @@ textloader::textloader(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
     fileButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { chooseFile(); });
     latexBox_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { switchFont(); });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { textCtrl_->SetFocus(); });
+    // Tab from the control before the panel lands on its first child, the
+    // "..." button; the text comes first. Shift+Tab from the text still
+    // reaches "LaTeX" and "...", and a click on the button keeps its focus.
+    fileButton_->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (!IsDescendant(event.GetWindow()) && !wxGetMouseState().ButtonIsDown(wxMOUSE_BTN_ANY))
+            textCtrl_->SetFocus();
+    });
 }
 
 void textloader::chooseFile() {

@@ -73,8 +73,10 @@ WizardPage::WizardPage(wxWizard* parent) : wxWizardPageSimple(parent) {
 }
 
 WizardPage1::WizardPage1(wxWizard* parent) : wxWizardPageSimple(parent) {
+    // A wide literal: a narrow one is converted by the locale, and in the plain
+    // C locale its "ä" made the whole label empty.
     field_ = addPathControls(this, kFileText, ids::kZipFileField, ids::kChooseZipFile,
-                             "Datei auswählen");
+                             L"Datei auswählen");
     Bind(wxEVT_BUTTON, &WizardPage1::onChoose, this, ids::kChooseZipFile);
     Bind(wxEVT_WIZARD_PAGE_CHANGING, &WizardPage1::onChanging, this);
 }
@@ -130,7 +132,11 @@ ZipWizzard::ZipWizzard(wxWindow* parent, wxWindowID id, const wxPoint& pos) {
     wxWizardPageSimple::Chain(intro_, filePage_);
     wxWizardPageSimple::Chain(filePage_, folderPage_);
     wxWizardPageSimple::Chain(folderPage_, closing_);
-    GetPageAreaSizer()->Add(intro_);
+    // The wizard takes the size of its largest page.
+    for (wxWizardPage* page :
+         {static_cast<wxWizardPage*>(intro_), static_cast<wxWizardPage*>(filePage_),
+          static_cast<wxWizardPage*>(folderPage_), static_cast<wxWizardPage*>(closing_)})
+        GetPageAreaSizer()->Add(page);
     Bind(wxEVT_WIZARD_FINISHED, &ZipWizzard::onFinished, this);
 }
 

@@ -55,6 +55,16 @@ void MainWindowFixture::SetUp() {
     audio::setWaveInFactory([] { return std::make_unique<audio::MemoryWaveIn>(); });
 }
 
+void MainWindowFixture::openCards(const std::vector<Karte>& cards) {
+    Kartei kartei;
+    for (const Karte& card : cards)
+        kartei.addCard(card);
+    const fs::path file = root_ / "k" / "k.lrn";
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(kartei.save(file.string(), SaveOptions{false}));
+    window().openCardFile(wx(file));
+}
+
 void MainWindowFixture::TearDown() {
     closeWindow();
     wxSetWorkingDirectory(savedCwd_);

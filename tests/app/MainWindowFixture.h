@@ -34,6 +34,8 @@ protected:
     app::lern_hauptfenster& window();
     void closeWindow();
 
+    // Writes the cards as the card file k/k.lrn and opens it in the window.
+    void openCards(const std::vector<Karte>& cards);
     // Sends a menu command through the window's handlers.
     void command(int id);
     // Applies the menu's update rules and reads one item.

@@ -6,8 +6,11 @@
 #include "app/MainWindowIds.h"
 #include "display/karteanschauen_neu.h"
 #include "model/Kartei.h"
+#include "statistics/UebersichtPanel.h"
+#include "support/RealKeys.h"
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -123,6 +126,48 @@ TEST_F(ShortcutsTest, RowCommandsWorkInTheGridOnlyAndNeedSelectedRows) {
     ASSERT_TRUE(press(grid, wxACCEL_NORMAL, WXK_DELETE));
     EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "1"}));
     EXPECT_TRUE(window().modified()) << "a deletion the user would not want to lose";
+}
+
+// Real keys, with the focus in each part of the window a user reaches.
+TEST_F(ShortcutsTest, RealKeysWorkWhereverTheFocusIs) {
+    if (!realKeysAvailable())
+        GTEST_SKIP() << "real keys run through tests/support/real_keys.sh";
+    const auto works = [this](wxWindow* focus, bool cardFile) {
+        SCOPED_TRACE(focus->GetName().utf8_string());
+        ASSERT_TRUE(activate(window()));
+        ASSERT_TRUE(focusInside(*focus));
+        prompter_.calls.clear();
+        EXPECT_TRUE(pressKeyUntil("F1", [&] { return prompter_.calls.size() == 1; }));
+        // "Laden" asks to leave the open card file, or for the file to open.
+        EXPECT_TRUE(pressKeyUntil("ctrl+o", [&] { return prompter_.calls.size() == 2; }));
+        if (cardFile) {
+            window().cardsChanged();
+            EXPECT_TRUE(pressKeyUntil("ctrl+s", [&] { return !window().modified(); }));
+            window().cardsChanged();
+        }
+        // "Ende" asks about the changes (Cancel: the window stays) or closes it;
+        // the start screen has none, so Ctrl+Q is pressed only where it asks.
+        if (cardFile) {
+            prompter_.answers = {wxCANCEL};
+            EXPECT_TRUE(pressKeyUntil(
+                "ctrl+q", [&] { return prompter_.saw(wxString("Vor dem Beenden speichern?")); }));
+            EXPECT_TRUE(window().IsShown());
+            window().forgetChanges();
+        }
+    };
+    // The start screen: its welcome button, and the overview.
+    works(window().welcomeNewButton(), false);
+    works(window().overviewPanel(), false);
+
+    Karte card = CardBuilder().name("1").build();
+    card.frage = {"Haus", "", "", "", ""};
+    card.feld = {"house", "", "", "", ""};
+    openCards({card});
+    ASSERT_TRUE(waitFor([&] { return window().frontView()->table()->IsShownOnScreen(); }));
+    for (wxWindow* focus : {static_cast<wxWindow*>(window().grid()),
+                            static_cast<wxWindow*>(window().frontView()->table()),
+                            static_cast<wxWindow*>(window().backView()->table())})
+        works(focus, true);
 }
 
 } // namespace

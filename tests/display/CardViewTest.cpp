@@ -95,8 +95,8 @@ TEST_F(CardViewTest, ArrangesTheSplittersForEveryCombination) {
         auto innerShows = [&](wxWindow* w) {
             return upperShown && (inner->GetWindow1() == w || inner->GetWindow2() == w);
         };
-        EXPECT_EQ(innerShows(view->pictureView()), c.picture_shown);
-        EXPECT_EQ(innerShows(view->textView()), c.text_shown);
+        EXPECT_EQ(innerShows(view->picturePane()), c.picture_shown);
+        EXPECT_EQ(innerShows(view->textPane()), c.text_shown);
         EXPECT_EQ(tableShown, c.table_shown);
         EXPECT_EQ(view->pictureView()->display()->hasBitmap, !c.picture.empty());
         EXPECT_EQ(view->pictureView()->display()->hasMetafile, !c.meta.empty());
@@ -394,7 +394,7 @@ TEST_F(CardViewTest, MissingMediaShowGreyPlaceholdersAndAreReportedOncePerPath) 
     errors = prompter.texts_of("error");
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_TRUE(errors[2].Contains("texte/weg.txt"));
-    EXPECT_TRUE(view->textView()->IsShown());
+    EXPECT_TRUE(view->textView()->IsShownOnScreen());
     EXPECT_TRUE(view->textView()->GetValue().StartsWith("Datei fehlt:"));
     EXPECT_TRUE(view->textView()->GetValue().Contains("texte/weg.txt"));
 
@@ -486,6 +486,32 @@ TEST_F(CardViewTest, AppliesAndReportsItsLayout) {
     view->applyLayout(odd);
     grabClient(view->pictureView()->display());
     EXPECT_EQ(view->currentLayout().zoom, -1);
+}
+
+TEST_F(CardViewTest, SmallPanesKeepTheirSashesAndShowPartOfTheirScrolledControls) {
+    writeMedia("texte/1text1.txt", kText);
+    const struct {
+        int innensplit, aussensplit, hoehe;
+    } cases[] = {{5, 40, 300}, {200, 230, 300}, {20, 30, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.innensplit << " " << c.aussensplit);
+        Karte card = clozeCard({});
+        card.bildVorne = "bitmaps/1bild1.png";
+        card.frage = {"a", "b", "c", "d", "e"};
+        card.layoutVorne.innensplit = c.innensplit;
+        card.layoutVorne.aussensplit = c.aussensplit;
+        card.layoutVorne.weite = 300;
+        card.layoutVorne.hoehe = c.hoehe;
+        show(card, 0);
+        EXPECT_EQ(view->currentLayout().innensplit, c.innensplit);
+        EXPECT_EQ(view->currentLayout().aussensplit, c.aussensplit);
+        for (wxWindow* scrolled :
+             {static_cast<wxWindow*>(view->textView()), static_cast<wxWindow*>(view->table()),
+              static_cast<wxWindow*>(view->pictureView())}) {
+            EXPECT_GE(scrolled->GetSize().x, 60);
+            EXPECT_GE(scrolled->GetSize().y, 60);
+        }
+    }
 }
 
 } // namespace

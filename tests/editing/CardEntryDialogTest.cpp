@@ -11,6 +11,7 @@
 #include "gui/Encoding.h"
 #include "support/GuiTestSupport.h"
 #include "support/LargePng.h"
+#include "support/RealKeys.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -536,6 +537,38 @@ TEST_F(CardEntryDialogTest, CharactersWindows1252CannotHoldAreNamedBeforeStoring
     dialog->text(1)->clear();
     EXPECT_TRUE(dialog->confirmStorable());
     EXPECT_EQ(prompter.texts_of("question").size(), 2u);
+}
+
+} // namespace
+} // namespace vokabrix::editing
+
+namespace vokabrix::editing {
+namespace {
+
+// Tab typed as a real key: front text, back text, "&>>>"; Shift+Tab goes back.
+TEST(CardEntryKeysTest, TabGoesFromTheFrontTextToTheBackTextAndOn) {
+    if (!realKeysAvailable())
+        GTEST_SKIP() << "real keys run through tests/support/real_keys.sh";
+    ScriptedPrompter prompter;
+    auto* dialog = new karteneingabe_neu2(hostFrame(wxSize(300, 200)), CardEntryRows{}, wxString(),
+                                          nullptr, nullptr);
+    wxWindow* frontText = dialog->text(0)->textCtrl();
+    wxWindow* backText = dialog->text(1)->textCtrl();
+    wxWindow* next = directChild(dialog, cardentry_ids::kNext);
+    std::vector<wxWindow*> visited;
+    runModal(dialog, [&] {
+        if (activate(*dialog) && focusInside(*frontText)) {
+            for (const char* key : {"Tab", "Tab", "shift+Tab", "shift+Tab"}) {
+                wxWindow* before = wxWindow::FindFocus();
+                pressKeyUntil(key, [&] { return wxWindow::FindFocus() != before; });
+                visited.push_back(wxWindow::FindFocus());
+            }
+        }
+        dialog->EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(visited,
+              (std::vector<wxWindow*>{backText, next, backText, dialog->text(1)->latexBox()}));
+    dialog->Destroy();
 }
 
 } // namespace

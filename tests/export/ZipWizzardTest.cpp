@@ -13,7 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <clocale>
 #include <functional>
+#include <memory>
 
 namespace vokabrix::test {
 namespace {
@@ -169,7 +171,7 @@ TEST_F(ZipWizzardTest, PagesShowTheirTextsAndControls) {
     EXPECT_EQ(wizard.filePage()->FindWindow(ids::kZipFileField), wizard.filePage()->field());
     EXPECT_EQ(wizard.folderPage()->FindWindow(ids::kTargetFolderField),
               wizard.folderPage()->field());
-    EXPECT_EQ(wizard.filePage()->FindWindow(ids::kChooseZipFile)->GetLabel(), "Datei auswählen");
+    EXPECT_EQ(wizard.filePage()->FindWindow(ids::kChooseZipFile)->GetLabel(), L"Datei auswählen");
     EXPECT_EQ(wizard.folderPage()->FindWindow(ids::kChooseTargetFolder)->GetLabel(),
               L"Ordner auswählen.");
     EXPECT_EQ(wizard.introPage()->GetNext(), wizard.filePage());
@@ -179,6 +181,25 @@ TEST_F(ZipWizzardTest, PagesShowTheirTextsAndControls) {
     wxImage picture;
     ASSERT_TRUE(picture.LoadFile(gui::dataFile("wizard.png"), wxBITMAP_TYPE_PNG));
     EXPECT_GT(picture.GetHeight(), picture.GetWidth());
+}
+
+TEST_F(ZipWizzardTest, LabelsStayWhenTheProgramRunsInThePlainCLocale) {
+    // Started with LANG=C, texts converted from narrow strings by the locale
+    // would come out empty.
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    auto wizard = std::make_unique<ZipWizzard>(nullptr);
+    std::setlocale(LC_CTYPE, before.c_str());
+    EXPECT_EQ(wizard->filePage()->FindWindow(ids::kChooseZipFile)->GetLabel(), L"Datei auswählen");
+    EXPECT_EQ(wizard->folderPage()->FindWindow(ids::kChooseTargetFolder)->GetLabel(),
+              L"Ordner auswählen.");
+    for (wxWizardPage* page : {static_cast<wxWizardPage*>(wizard->introPage()),
+                               static_cast<wxWizardPage*>(wizard->filePage()),
+                               static_cast<wxWizardPage*>(wizard->folderPage()),
+                               static_cast<wxWizardPage*>(wizard->closingPage())})
+        for (wxWindow* child : page->GetChildren())
+            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child))
+                EXPECT_FALSE(child->GetLabel().empty()) << child->GetId();
 }
 
 } // namespace
