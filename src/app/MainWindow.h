@@ -204,6 +204,7 @@ private:
     void onZipMerge(wxCommandEvent& event);
     void onZipSave(wxCommandEvent& event);
     void onLatexSave(wxCommandEvent& event);
+    void onCheckCardFile(wxCommandEvent& event); // CheckCommand.cpp
 
     // "Einstellungen" (SettingsCommands.cpp)
     void onOrder(wxCommandEvent& event);

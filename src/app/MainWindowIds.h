@@ -27,6 +27,7 @@ inline constexpr int kSave = 10053;
 inline constexpr int kSaveAs = 10054;
 inline constexpr int kZipSave = 10032;
 inline constexpr int kLatexSave = 10034;
+inline constexpr int kCheckCardFile = 10210;
 inline constexpr int kExit = 10055;
 inline constexpr int kRecentFirst = 5050;
 inline constexpr int kRecentLast = 5058;

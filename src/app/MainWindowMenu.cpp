@@ -41,6 +41,8 @@ void lern_hauptfenster::createMenuBar() {
     file->Append(ids::kZipSave, "Als Zip speichern");
     file->Append(ids::kLatexSave, "Als Latex speichern");
     file->AppendSeparator();
+    file->Append(ids::kCheckCardFile, L"Kartei prüfen…");
+    file->AppendSeparator();
     file->Append(ids::kExit, "Ende");
     bar->Append(file, "Datei");
 
@@ -113,6 +115,7 @@ void lern_hauptfenster::bindCommands() {
         {ids::kSave, &lern_hauptfenster::onSave},
         {ids::kZipSave, &lern_hauptfenster::onZipSave},
         {ids::kLatexSave, &lern_hauptfenster::onLatexSave},
+        {ids::kCheckCardFile, &lern_hauptfenster::onCheckCardFile},
         {ids::kExit, &lern_hauptfenster::onExit},
         {ids::kCut, &lern_hauptfenster::onCut},
         {ids::kCopy, &lern_hauptfenster::onCopy},

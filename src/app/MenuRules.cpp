@@ -17,6 +17,7 @@ constexpr Rule kRules[] = {
     {ids::kSaveAs, EnableRule::Never},
     {ids::kZipSave, EnableRule::WhenLoaded},
     {ids::kLatexSave, EnableRule::WhenLoaded},
+    {ids::kCheckCardFile, EnableRule::WhenLoaded},
     {ids::kCut, EnableRule::NeedsRowsAndCards},
     {ids::kCopy, EnableRule::NeedsRowsAndCards},
     {ids::kPaste, EnableRule::NeedsRowsCardsClipboard},

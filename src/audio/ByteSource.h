@@ -28,6 +28,19 @@ private:
     std::size_t size_;
 };
 
+// A descriptor opened elsewhere (through common/MediaFile.h) and kept open by
+// its owner, read at offsets without moving its position.
+class DescriptorSource : public ByteSource {
+public:
+    DescriptorSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    std::uint64_t size() const override { return size_; }
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override;
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
+
 // A file opened read-only.
 class FileSource : public ByteSource {
 public:

@@ -98,8 +98,11 @@ std::optional<FoundFrame> findFrame(ByteSource& source, std::uint64_t from, std:
     return std::nullopt;
 }
 
-std::optional<StreamInfo> probeStream(ByteSource& source) {
-    StreamInfo info;
+namespace {
+
+// The tags around the audio and the first valid frame: fills the ID3 values
+// and the bounds of info; nothing when no frame is found.
+std::optional<FoundFrame> findFirstFrame(ByteSource& source, StreamInfo& info) {
     const std::uint64_t size = source.size();
     info.audioEnd = size;
 
@@ -124,6 +127,59 @@ std::optional<StreamInfo> probeStream(ByteSource& source) {
     auto found = findFrame(source, searchFrom, info.audioEnd);
     if (!found && searchFrom > 0)
         found = findFrame(source, 0, info.audioEnd);
+    return found;
+}
+
+// Tags that may stand behind the last frame.
+bool tagFollows(ByteSource& source, std::uint64_t at) {
+    std::uint8_t bytes[11] = {};
+    const std::size_t got = source.readAt(at, bytes, sizeof bytes);
+    const auto starts = [&](const char* tag, std::size_t n) {
+        return got >= n && std::memcmp(bytes, tag, n) == 0;
+    };
+    return starts("APETAGEX", 8) || starts("LYRICSBEGIN", 11) || starts("ID3", 3) ||
+           starts("TAG", 3);
+}
+
+} // namespace
+
+FrameChain checkFrameChain(ByteSource& source) {
+    FrameChain chain;
+    StreamInfo info;
+    const auto first = findFirstFrame(source, info);
+    if (!first)
+        return chain;
+    std::vector<std::uint8_t> block(kWalkBlockSize);
+    std::uint64_t blockStart = 0;
+    std::size_t blockLength = 0;
+    std::uint64_t pos = first->offset;
+    while (pos + kFrameHeaderSize <= info.audioEnd) {
+        if (pos < blockStart || pos + kFrameHeaderSize > blockStart + blockLength) {
+            blockStart = pos;
+            blockLength = source.readAt(pos, block.data(), block.size());
+            if (blockLength < kFrameHeaderSize)
+                break;
+        }
+        const auto header = parseFrameHeader(block.data() + (pos - blockStart));
+        if (!header || header->version != first->header.version ||
+            header->layer != first->header.layer ||
+            header->sampleRateIndex != first->header.sampleRateIndex) {
+            if (chain.frames > 0 && tagFollows(source, pos))
+                break;
+            chain.result = FrameChain::Result::Broken;
+            chain.brokenAt = pos;
+            return chain;
+        }
+        ++chain.frames;
+        pos += std::uint64_t(header->frameLength);
+    }
+    chain.result = FrameChain::Result::Whole;
+    return chain;
+}
+
+std::optional<StreamInfo> probeStream(ByteSource& source) {
+    StreamInfo info;
+    const auto found = findFirstFrame(source, info);
     if (!found)
         return std::nullopt;
     info.first = found->header;

@@ -95,7 +95,8 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     for (const auto& c : commands()) {
         if (c.name != args[0])
             continue;
-        if (args.size() - 1 != c.argumentCount) {
+        if (args.size() - 1 < c.argumentCount ||
+            args.size() - 1 > c.argumentCount + c.optionalCount) {
             printUsage(err);
             return 2;
         }

@@ -17,6 +17,7 @@ struct Command {
     std::string description; // one German line
     std::size_t argumentCount;
     std::function<int(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)> run;
+    std::size_t optionalCount = 0; // arguments that may follow (options such as "--move-unused")
 };
 
 // Adds a sub-command; later layers register theirs at start-up.

@@ -84,18 +84,9 @@ void removeLeftovers(int folder, const std::string& target) {
         return;
     }
     ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = temporaryOwner(entry->d_name, target);
-        if (pid <= 0 || pid == ::getpid())
-            continue;
-        struct stat st {};
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        (void)::unlinkat(folder, entry->d_name, 0);
-    }
+    while (const dirent* entry = ::readdir(dir))
+        if (isKilledWriteLeftover(folder, entry->d_name, target))
+            (void)::unlinkat(folder, entry->d_name, 0);
     ::closedir(dir);
 }
 
@@ -233,6 +224,17 @@ bool copyFileAtomically(const std::string& from, const std::string& path, FileKi
             }
         },
         options, error);
+}
+
+bool isKilledWriteLeftover(int folder, const std::string& name, std::string_view target) {
+    const pid_t pid = temporaryOwner(name, target);
+    if (pid <= 0 || pid == ::getpid())
+        return false;
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 void removeWriteLeftovers(const std::string& folder, std::string_view below) {
