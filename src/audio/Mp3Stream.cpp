@@ -130,15 +130,20 @@ std::optional<FoundFrame> findFirstFrame(ByteSource& source, StreamInfo& info) {
     return found;
 }
 
-// Tags that may stand behind the last frame.
-bool tagFollows(ByteSource& source, std::uint64_t at) {
+// What may stand behind the last frame: a tag, or zeros that pad the file.
+bool endFollows(ByteSource& source, std::uint64_t at, std::uint64_t end) {
     std::uint8_t bytes[11] = {};
     const std::size_t got = source.readAt(at, bytes, sizeof bytes);
     const auto starts = [&](const char* tag, std::size_t n) {
         return got >= n && std::memcmp(bytes, tag, n) == 0;
     };
-    return starts("APETAGEX", 8) || starts("LYRICSBEGIN", 11) || starts("ID3", 3) ||
-           starts("TAG", 3);
+    if (starts("APETAGEX", 8) || starts("LYRICSBEGIN", 11) || starts("ID3", 3) || starts("TAG", 3))
+        return true;
+    if (end - at > kWalkBlockSize)
+        return false;
+    std::vector<std::uint8_t> rest(std::size_t(end - at));
+    rest.resize(source.readAt(at, rest.data(), rest.size()));
+    return std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 } // namespace
@@ -164,7 +169,7 @@ FrameChain checkFrameChain(ByteSource& source) {
         if (!header || header->version != first->header.version ||
             header->layer != first->header.layer ||
             header->sampleRateIndex != first->header.sampleRateIndex) {
-            if (chain.frames > 0 && tagFollows(source, pos))
+            if (chain.frames > 0 && endFollows(source, pos, info.audioEnd))
                 break;
             chain.result = FrameChain::Result::Broken;
             chain.brokenAt = pos;

@@ -54,7 +54,7 @@ struct FrameChain {
 // Steps from the first valid frame to the end of the audio data, one frame
 // length at a time: each step must land on a header of the same version,
 // layer and sampling rate. The end may cut the last frame short (a recording
-// stopped hard), and a tag may follow the last frame (APE, Lyrics3, ID3v2).
+// stopped hard), and a tag (APE, Lyrics3, ID3) or zeros may follow the last frame.
 // Reads the headers through one block of 64 KiB.
 FrameChain checkFrameChain(ByteSource& source);
 

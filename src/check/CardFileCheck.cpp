@@ -51,6 +51,7 @@ struct Resolution {
     std::string file;    // the file to read
     std::string plain;   // the plain form as stored
     std::string refusal; // why the path is not used at all
+    std::string named;   // refused: what lies at the path below the folder, if anything
     bool mended = false; // stored in another form than the plain one
     bool refused = false;
 };
@@ -73,8 +74,11 @@ public:
             r.plain = *plain;
             r.refused = true;
         } else {
+            // Refused, a link out of the folder for instance: what lies at
+            // the path is still the card's and no unused file.
             r.refusal = media.refusal;
-            r.key.clear();
+            if (plain)
+                r.named = cp1252ToUtf8(*plain);
             return r;
         }
         r.key = cp1252ToUtf8(r.plain);
@@ -242,6 +246,7 @@ CheckReport checkCardFile(CheckInput input, const CheckProgress& progress) {
                 report.problems.push_back(
                     {cp1252ToUtf8(normalizeMediaPath(m.stored)), r.refusal, {}});
             report.problems[at->second].uses.push_back(use);
+            inUse.add(r.named);
             continue;
         }
         if (r.mended) {
