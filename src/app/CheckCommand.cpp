@@ -28,7 +28,7 @@ wxString u8(const std::string& text) {
     return wxString::FromUTF8(text);
 }
 
-std::optional<check::CheckReport> runCheck(lern_hauptfenster& window) {
+std::optional<check::CheckReport> runCheck(lern_hauptfenster& window, wxWindow* parent) {
     const std::string cardFile = gui::pathFromWx(window.currentPath());
     check::CheckInput input{
         cardFile, check::cardListOf(window.kartei()), check::clipboardOf(window.kartei()), {}};
@@ -36,7 +36,7 @@ std::optional<check::CheckReport> runCheck(lern_hauptfenster& window) {
     if (window.modified() && wxFileName::FileExists(window.currentPath()))
         input.savedCardFile = cardFile;
     check::CheckReport report;
-    gui::runWithProgress(&window, wxString::FromUTF8("Kartei prüfen"),
+    gui::runWithProgress(parent, wxString::FromUTF8("Kartei wird geprüft"),
                          wxString::FromUTF8("Die Kartei und ihre Medien werden geprüft …"),
                          [&](const gui::ProgressReport& progress) {
                              report = check::checkCardFile(std::move(input), progress);
@@ -61,7 +61,8 @@ void saveReport(wxWindow* parent, const check::CheckReport& report) {
         gui::prompter().error(u8(writeErrorMessage(error, gui::pathFromWx(path))));
 }
 
-bool moveUnused(wxWindow* parent, const check::CheckReport& report) {
+// What the move did, for the report's summary; files left in place are errors.
+std::optional<std::string> moveUnused(wxWindow* parent, const check::CheckReport& report) {
     const std::time_t now = std::time(nullptr);
     const wxString question = wxString::Format(
         wxString::FromUTF8(
@@ -72,17 +73,16 @@ bool moveUnused(wxWindow* parent, const check::CheckReport& report) {
         report.unused.size(), report.unused.size() == 1 ? "Datei" : "Dateien",
         u8(check::sizeText(report.unusedBytes)), check::unusedFolderName(now));
     if (gui::prompter().question(question, "Frage:", wxYES_NO | wxICON_QUESTION, parent) != wxYES)
-        return false;
+        return std::nullopt;
     const check::MoveOutcome outcome = check::moveUnusedFiles(report, now);
-    const wxString text = u8(check::moveOutcomeText(outcome));
-    if (outcome.failed.empty())
-        gui::prompter().message(text, "Message", parent);
-    else
-        gui::prompter().error(text);
-    return true;
+    const std::string text = check::moveOutcomeText(outcome);
+    if (!outcome.failed.empty())
+        gui::prompter().error(u8(text));
+    return text.substr(0, text.find('\n'));
 }
 
-bool unifyPaths(lern_hauptfenster& window, wxWindow* parent, const check::CheckReport& report) {
+std::optional<std::string> unifyPaths(lern_hauptfenster& window, wxWindow* parent,
+                                      const check::CheckReport& report) {
     std::map<std::uint32_t, std::vector<const check::MendedPath*>> byCard;
     std::size_t paths = 0;
     for (const check::MendedPath& m : report.mended)
@@ -100,29 +100,30 @@ bool unifyPaths(lern_hauptfenster& window, wxWindow* parent, const check::CheckR
             "die Kartei gilt als geändert, bis sie gespeichert wird.\n\nPfade vereinheitlichen?"),
         paths, byCard.size(), u8(cp1252ToUtf8(example.stored)), u8(example.resolvesTo));
     if (gui::prompter().question(question, "Frage:", wxYES_NO | wxICON_QUESTION, parent) != wxYES)
-        return false;
+        return std::nullopt;
     Kartei& kartei = window.kartei();
-    bool changed = false;
+    std::size_t rewritten = 0;
     for (const auto& [card, mended] : byCard) {
         const Karte* current = kartei.cardAt(card);
         if (!current)
             continue;
         Karte edited = *current;
-        bool rewritten = false;
+        std::size_t here = 0;
         for (const check::MendedPath* m : mended)
             for (const check::CardUse& use : m->uses)
                 if (use.card == card && check::storedPath(edited, use.field) == m->stored) {
                     check::storedPath(edited, use.field) = m->plain;
-                    rewritten = true;
+                    ++here;
                 }
-        if (rewritten && kartei.replaceCard(card, edited))
-            changed = true;
+        if (here > 0 && kartei.replaceCard(card, edited))
+            rewritten += here;
     }
-    if (changed) {
+    if (rewritten > 0) {
         window.cardsChanged();
         window.refreshGrid();
     }
-    return true;
+    return std::to_string(rewritten) +
+           (rewritten == 1 ? " Pfad wurde vereinheitlicht." : " Pfade wurden vereinheitlicht.");
 }
 
 } // namespace
@@ -136,28 +137,38 @@ void lern_hauptfenster::onCheckCardFile(wxCommandEvent&) {
             "Die Kartei konnte nicht gelesen werden und wird deshalb nicht geprüft."));
         return;
     }
-    CheckReportDialog dialog(this);
-    for (;;) {
-        const std::optional<check::CheckReport> report = runCheck(*this);
-        if (!report)
+    std::optional<check::CheckReport> report = runCheck(*this, this);
+    if (!report)
+        return;
+    CheckReportDialog* shown = nullptr;
+    CheckReportDialog dialog(this, [&](int action) {
+        std::optional<std::string> done;
+        switch (action) {
+        case check_ids::kSaveReport:
+            saveReport(shown, *report);
             return;
-        dialog.show(*report);
-        for (bool again = false; !again;) {
-            switch (dialog.ShowModal()) {
-            case check_ids::kSaveReport:
-                saveReport(&dialog, *report);
-                break;
-            case check_ids::kMoveUnused:
-                again = moveUnused(&dialog, *report);
-                break;
-            case check_ids::kUnifyPaths:
-                again = unifyPaths(*this, &dialog, *report);
-                break;
-            default:
-                return;
-            }
+        case check_ids::kMoveUnused:
+            done = moveUnused(shown, *report);
+            break;
+        case check_ids::kUnifyPaths:
+            done = unifyPaths(*this, shown, *report);
+            break;
         }
-    }
+        if (!done)
+            return;
+        // The report as things are now; when that check is stopped, the old
+        // report would mislead, and the window closes.
+        if (auto again = runCheck(*this, shown)) {
+            report = std::move(again);
+            shown->show(*report, *done);
+        } else {
+            gui::prompter().message(u8(*done), "Message", shown);
+            shown->EndModal(wxID_CLOSE);
+        }
+    });
+    shown = &dialog;
+    dialog.show(*report);
+    dialog.ShowModal();
 }
 
 } // namespace vokabrix::app

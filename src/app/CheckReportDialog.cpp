@@ -9,9 +9,10 @@
 
 namespace vokabrix::app {
 
-CheckReportDialog::CheckReportDialog(wxWindow* parent)
+CheckReportDialog::CheckReportDialog(wxWindow* parent, std::function<void(int action)> act)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Kartei prüfen"), wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      act_(std::move(act)) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     summary_ = new wxStaticText(this, wxID_ANY, wxEmptyString);
     summary_->SetFont(summary_->GetFont().Bold());
@@ -35,26 +36,32 @@ CheckReportDialog::CheckReportDialog(wxWindow* parent)
     sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, 8));
     SetSizerAndFit(sizer);
 
-    for (int id : {check_ids::kMoveUnused, check_ids::kUnifyPaths, check_ids::kSaveReport,
-                   static_cast<int>(wxID_CLOSE)})
+    for (int id : {check_ids::kMoveUnused, check_ids::kUnifyPaths, check_ids::kSaveReport})
         Bind(
-            wxEVT_BUTTON, [this, id](wxCommandEvent&) { EndModal(id); }, id);
+            wxEVT_BUTTON, [this, id](wxCommandEvent&) { act_(id); }, id);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_CLOSE); }, wxID_CLOSE);
     SetEscapeId(wxID_CLOSE);
     SetAffirmativeId(wxID_CLOSE);
     close->SetDefault();
     CentreOnParent();
 }
 
-void CheckReportDialog::show(const check::CheckReport& report) {
+void CheckReportDialog::show(const check::CheckReport& report, const std::string& note) {
     const std::size_t findings = report.findings();
-    summary_->SetLabel(findings == 0
-                           ? wxString::FromUTF8("Keine Befunde: die Kartei ist in Ordnung.")
-                           : wxString::Format(wxString::FromUTF8("%zu %s, Einzelheiten unten."),
-                                              findings, findings == 1 ? "Befund" : "Befunde"));
+    const wxString result =
+        findings == 0 ? wxString::FromUTF8("Keine Befunde: die Kartei ist in Ordnung.")
+                      : wxString::Format(wxString::FromUTF8("%zu %s, Einzelheiten unten."),
+                                         findings, findings == 1 ? "Befund" : "Befunde");
+    summary_->SetLabel(note.empty() ? result : wxString::FromUTF8(note) + "\n" + result);
+    Layout();
     report_->ChangeValue(wxString::FromUTF8(check::reportText(report)));
     report_->ShowPosition(0);
     move_->Enable(!report.unused.empty());
     unify_->Enable(!report.mended.empty());
+    // The keys go to the report, also after an action whose question and
+    // progress windows took the focus: Escape closes from there.
+    report_->SetFocus();
 }
 
 } // namespace vokabrix::app

@@ -1,12 +1,15 @@
 #pragma once
 
 // The report of "Kartei prüfen…": the sections of the check with their counts
-// and the cards concerned, and the actions on them. The dialog only shows; a
-// button ends it with its id, and the command does what the button says.
+// and the cards concerned, and the actions on them. The dialog shows; what a
+// button does is the command's (app/CheckCommand.cpp), which runs it while the
+// report stays open and then shows the new report.
 
 #include "check/CardFileCheck.h"
 
 #include <wx/dialog.h>
+
+#include <functional>
 
 class wxButton;
 class wxStaticText;
@@ -23,10 +26,12 @@ inline constexpr int kSaveReport = 10214;
 
 class CheckReportDialog : public wxDialog {
 public:
-    explicit CheckReportDialog(wxWindow* parent);
+    // act runs the action of a button (one of check_ids) for the report shown.
+    CheckReportDialog(wxWindow* parent, std::function<void(int action)> act);
 
-    // Shows the report; the actions are enabled when they have something to do.
-    void show(const check::CheckReport& report);
+    // Shows the report; note (UTF-8), when given, says what the last action did.
+    // The actions are enabled when they have something to do.
+    void show(const check::CheckReport& report, const std::string& note = {});
 
     wxStaticText* summary() const { return summary_; }
     wxTextCtrl* reportView() const { return report_; }
@@ -34,6 +39,7 @@ public:
     wxButton* unifyButton() const { return unify_; }
 
 private:
+    std::function<void(int)> act_;
     wxStaticText* summary_ = nullptr;
     wxTextCtrl* report_ = nullptr;
     wxButton* move_ = nullptr;

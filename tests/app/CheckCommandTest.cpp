@@ -134,19 +134,24 @@ protected:
         ASSERT_TRUE(writeFileAtomically((folder_ / relative).string(), bytes, {false}));
     }
 
-    // "Kartei prüfen…": at each showing of the report the next button is
-    // pressed, and "Schließen" once none is left.
+    // "Kartei prüfen…": the buttons are pressed in turn, the report noted
+    // before the first and after each, then "Schließen".
     void runCheck(std::vector<int> presses = {}) {
         ModalDriver driver;
-        presses.push_back(wxID_CLOSE);
-        for (int id : presses)
-            driver.then([this, id](wxDialog& d) {
-                auto& report = dynamic_cast<app::CheckReportDialog&>(d);
+        driver.then([this, presses](wxDialog& d) {
+            auto& report = dynamic_cast<app::CheckReportDialog&>(d);
+            const auto note = [&] {
                 shown.push_back({report.summary()->GetLabel(), report.reportView()->GetValue(),
                                  report.moveButton()->IsEnabled(),
                                  report.unifyButton()->IsEnabled()});
+            };
+            note();
+            for (int id : presses) {
                 pressButton(d, id);
-            });
+                note();
+            }
+            pressButton(d, wxID_CLOSE);
+        });
         command(ids::kCheckCardFile);
         EXPECT_TRUE(driver.finished());
         EXPECT_EQ(driver.unexpected, 0);
@@ -365,10 +370,9 @@ TEST_F(CheckCommandTest, AMergedFolderWithAnUmlautIsCheckedAndItsMendedPathsAreU
     prompter_.files = {wx(otherFile)};
     command(ids::kMerge);
     ASSERT_EQ(window().kartei().size(), 2u);
+    command(ids::kSave);
+    ASSERT_FALSE(window().modified());
     const fs::path recovery = folder_ / "k.lrn.wiederherstellung";
-    ASSERT_TRUE(waitFor([&] { return fs::exists(recovery); }));
-    window().waitForRecoveryCopy();
-    const std::string before = readFile(recovery);
 
     prompter_.answers = {wxYES};
     runCheck({check_ids::kUnifyPaths});
@@ -407,11 +411,13 @@ TEST_F(CheckCommandTest, AMergedFolderWithAnUmlautIsCheckedAndItsMendedPathsAreU
     EXPECT_TRUE(window().modified());
     EXPECT_TRUE(waitFor([&] {
         window().waitForRecoveryCopy();
-        return readFile(recovery) != before;
+        return readFile(recovery).find("\xDC"
+                                       "bungen/klaenge/7sound2.mp3") != std::string::npos;
     }));
     EXPECT_EQ(section(shown[1].report, "Pfade in ausgebesserter Form"),
               std::vector<std::string>{"Pfade in ausgebesserter Form: keine"});
     EXPECT_FALSE(shown[1].unifyEnabled);
+    EXPECT_TRUE(shown[1].summary.StartsWith(u8("2 Pfade wurden vereinheitlicht.\n")));
 }
 
 TEST_F(CheckCommandTest, LeftoversOfALatexPreviewAndAKilledSaveAreMovedAndNothingElseIsTouched) {
@@ -502,9 +508,16 @@ TEST_F(CheckCommandTest, LeftoversOfALatexPreviewAndAKilledSaveAreMovedAndNothin
     }
     EXPECT_EQ(after.size(), before.size());
     EXPECT_EQ(prompter_.texts_of("question").size(), 1u);
-    EXPECT_TRUE(holds({prompter_.texts_of("message").back().utf8_string()}, "9 Dateien (") &&
-                holds({prompter_.texts_of("message").back().utf8_string()},
-                      ") wurden nach \u201E" + moved + "\u201C verschoben."));
+    const std::string question = prompter_.texts_of("question")[0].utf8_string();
+    EXPECT_TRUE(question.starts_with("9 Dateien (")) << question;
+    EXPECT_NE(question.find("in einen neuen Ordner \u201E" + moved + "\u201C"), std::string::npos);
+    const std::string summary = shown[1].summary.utf8_string();
+    EXPECT_TRUE(summary.starts_with("9 Dateien (")) << summary;
+    // The ".bak" copy and the recovery copy stay and are no finding.
+    EXPECT_TRUE(summary.ends_with(") wurden nach \u201E" + moved +
+                                  "\u201C verschoben.\nKeine Befunde: die Kartei ist in Ordnung."))
+        << summary;
+    EXPECT_TRUE(prompter_.texts_of("error").empty());
     EXPECT_EQ(section(shown[1].report, "Unbenutzte Dateien und Reste"),
               std::vector<std::string>{"Unbenutzte Dateien und Reste: keine"});
     EXPECT_FALSE(shown[1].moveEnabled);
