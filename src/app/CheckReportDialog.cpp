@@ -8,6 +8,11 @@
 #include <wx/textctrl.h>
 
 namespace vokabrix::app {
+namespace {
+
+constexpr std::size_t kEntriesShown = 500;
+
+} // namespace
 
 CheckReportDialog::CheckReportDialog(wxWindow* parent, std::function<void(int action)> act)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8("Kartei prüfen"), wxDefaultPosition,
@@ -55,7 +60,9 @@ void CheckReportDialog::show(const check::CheckReport& report, const std::string
                                          findings, findings == 1 ? "Befund" : "Befunde");
     summary_->SetLabel(note.empty() ? result : wxString::FromUTF8(note) + "\n" + result);
     Layout();
-    report_->ChangeValue(wxString::FromUTF8(check::reportText(report)));
+    // A text control of millions of characters would keep the window busy
+    // for seconds: long sections are cut here, the saved report has them all.
+    report_->ChangeValue(wxString::FromUTF8(check::reportText(report, kEntriesShown)));
     report_->ShowPosition(0);
     move_->Enable(!report.unused.empty());
     unify_->Enable(!report.mended.empty());

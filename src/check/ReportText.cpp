@@ -33,9 +33,21 @@ void uses(std::string& out, const CardList& cards, const std::vector<CardUse>& l
         line(out, "    ", "… und " + std::to_string(list.size() - kCardsPerEntry) + " weitere");
 }
 
-void files(std::string& out, const std::vector<FolderFile>& list) {
-    for (const FolderFile& f : list)
+// The entries of a section, at most limit of them.
+template <class Entry, class Write>
+void entries(std::string& out, const std::vector<Entry>& list, std::size_t limit, Write write) {
+    for (std::size_t i = 0; i < list.size() && i < limit; ++i)
+        write(list[i]);
+    if (list.size() > limit)
+        line(out, "  ",
+             "… und " + std::to_string(list.size() - limit) +
+                 " weitere (der gespeicherte Bericht nennt alle)");
+}
+
+void files(std::string& out, const std::vector<FolderFile>& list, std::size_t limit) {
+    entries(out, list, limit, [&](const FolderFile& f) {
         line(out, "  ", f.path + " (" + sizeText(f.size) + "): " + std::string(roleText(f.role)));
+    });
 }
 
 } // namespace
@@ -85,49 +97,51 @@ std::string_view roleText(FileRole role) {
     return "Wiederherstellungskopie ungespeicherter Änderungen";
 }
 
-std::string reportText(const CheckReport& r) {
+std::string reportText(const CheckReport& r, std::size_t limit) {
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
     std::string out;
     line(out, "", "Prüfung der Kartei " + quoted(r.cardFile));
     line(out, "",
-         std::to_string(r.cards.cards.size()) + " Karten nennen " + std::to_string(r.namedFiles) +
-             " Dateien; in den Medienordnern liegen " + std::to_string(r.folderFiles) +
-             " Dateien.");
+         count(r.cards.cards.size(), "Karte nennt ", "Karten nennen ") +
+             count(r.namedFiles, "Datei", "Dateien") + "; in den Medienordnern " +
+             (r.folderFiles == 1 ? "liegt " : "liegen ") +
+             count(r.folderFiles, "Datei.", "Dateien."));
 
     heading(out, "Fehlende oder beschädigte Medien", r.problems.size());
-    for (const MediaProblem& p : r.problems) {
+    entries(out, r.problems, limit, [&](const MediaProblem& p) {
         line(out, "  ", p.path);
         line(out, "    ", p.reason);
         uses(out, r.cards, p.uses);
-    }
+    });
 
     heading(out, "Pfade in ausgebesserter Form", r.mended.size());
-    for (const MendedPath& m : r.mended) {
+    entries(out, r.mended, limit, [&](const MendedPath& m) {
         line(out, "  ",
              quoted(cp1252ToUtf8(m.stored)) + " steht für " + quoted(m.resolvesTo) +
                  (m.refused ? " (so gespeichert wird er nicht verwendet)" : ""));
         uses(out, r.cards, m.uses);
-    }
+    });
 
     heading(out, "Dateien, die mehrere Karten nennen", r.shared.size());
-    for (const SharedFile& s : r.shared) {
+    entries(out, r.shared, limit, [&](const SharedFile& s) {
         line(out, "  ", s.path);
         uses(out, r.cards, s.uses);
-    }
+    });
 
     heading(out, "Unbenutzte Dateien und Reste", r.unused.size(),
             ", zusammen " + sizeText(r.unusedBytes));
-    files(out, r.unused);
+    files(out, r.unused, limit);
 
     heading(out, "Sicherheitskopien (bleiben liegen)", r.safetyCopies.size());
-    files(out, r.safetyCopies);
+    files(out, r.safetyCopies, limit);
 
     out += '\n';
     if (r.findings() == 0)
         line(out, "", "Ergebnis: keine Befunde, die Kartei ist in Ordnung.");
     else
-        line(out, "",
-             "Ergebnis: " + std::to_string(r.findings()) +
-                 (r.findings() == 1 ? " Befund." : " Befunde."));
+        line(out, "", "Ergebnis: " + count(r.findings(), "Befund.", "Befunde."));
     return out;
 }
 

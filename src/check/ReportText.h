@@ -5,6 +5,7 @@
 
 #include "check/CardFileCheck.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,8 +13,10 @@
 namespace vokabrix::check {
 
 // UTF-8, each line ending in "\n". Sections in the order of the report, each
-// with its count; each entry names its cards (at most kCardsPerEntry).
-std::string reportText(const CheckReport& report);
+// with its count; each entry names its cards (at most kCardsPerEntry). With
+// entriesPerSection, a longer section ends with a line saying how many more
+// the whole report holds (the window shows so much; saved and printed is all).
+std::string reportText(const CheckReport& report, std::size_t entriesPerSection = SIZE_MAX);
 
 inline constexpr std::size_t kCardsPerEntry = 20;
 

@@ -15,6 +15,7 @@
 #include "editing/EingabeLueckentext.h"
 #include "editing/core/PdfLatexRenderer.h"
 #include "editing/textloader.h"
+#include "export/BoundingBox.h"
 #include "model/GapCards.h"
 #include "model/RecoveryCopy.h"
 #include "support/ModalDriver.h"
@@ -439,6 +440,8 @@ TEST_F(CheckCommandTest, LeftoversOfALatexPreviewAndAKilledSaveAreMovedAndNothin
     const editing::LatexOutcome rendered =
         renderer.render({folder_.string(), "$x^2$", latex.bildVorne});
     ASSERT_TRUE(rendered.ok) << rendered.error;
+    // The LaTeX export's bounding box beside the picture belongs to it.
+    ASSERT_TRUE(writeBoundingBox(folder_.string(), latex.bildVorne));
     command(ids::kSave); // the second save leaves the ".bak" copy
     const std::string cardFile = (folder_ / "k.lrn").string();
     killSaveWhileWriting(cardFile);
@@ -473,9 +476,9 @@ TEST_F(CheckCommandTest, LeftoversOfALatexPreviewAndAKilledSaveAreMovedAndNothin
     std::sort(leftovers.begin(), leftovers.end());
     ASSERT_EQ(leftovers.size(), 9u) << "the killed save left its temporary file";
     const auto before = filesBelow(folder_);
-    for (const char* kept :
-         {"k.lrn", "k.lrn.bak", "k.lrn.sperre", "k.lrn.wiederherstellung", "default.tex",
-          "bitmaps/1bild1.png", "bitmaps/3bild1.png", "texte/1text1.txt", "klaenge/2sound1.mp3"})
+    for (const char* kept : {"k.lrn", "k.lrn.bak", "k.lrn.sperre", "k.lrn.wiederherstellung",
+                             "default.tex", "bitmaps/1bild1.png", "bitmaps/1bild1.bb",
+                             "bitmaps/3bild1.png", "texte/1text1.txt", "klaenge/2sound1.mp3"})
         ASSERT_TRUE(before.contains(kept)) << kept;
 
     prompter_.answers = {wxYES};
