@@ -2,8 +2,6 @@
 
 #include "common/MediaFile.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
@@ -15,21 +13,6 @@ std::size_t MemorySource::readAt(std::uint64_t offset, std::uint8_t* out, std::s
     const std::size_t count = std::min<std::uint64_t>(n, size_ - offset);
     std::memcpy(out, data_ + offset, count);
     return count;
-}
-
-std::size_t DescriptorSource::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n && offset + done < size_) {
-        const std::size_t want =
-            std::size_t(std::min<std::uint64_t>(n - done, size_ - offset - done));
-        const ssize_t got = ::pread(fd_, out + done, want, off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += std::size_t(got);
-    }
-    return done;
 }
 
 FileSource::~FileSource() {

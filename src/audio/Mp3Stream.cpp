@@ -14,6 +14,30 @@ constexpr std::size_t kId3v1Size = 128;
 constexpr int kChainConfirmations = 3;
 constexpr std::size_t kWalkBlockSize = 64 * 1024;
 
+// Frame headers read through one block of the file: one read per frame would
+// cost a system call each.
+class HeaderBlock {
+public:
+    explicit HeaderBlock(ByteSource& source) : source_(source), block_(kWalkBlockSize) {}
+
+    // The four header bytes at pos; nullptr when they cannot be read.
+    const std::uint8_t* at(std::uint64_t pos) {
+        if (pos < start_ || pos + kFrameHeaderSize > start_ + length_) {
+            start_ = pos;
+            length_ = source_.readAt(pos, block_.data(), block_.size());
+            if (length_ < kFrameHeaderSize)
+                return nullptr;
+        }
+        return block_.data() + (pos - start_);
+    }
+
+private:
+    ByteSource& source_;
+    std::vector<std::uint8_t> block_;
+    std::uint64_t start_ = 0;
+    std::size_t length_ = 0;
+};
+
 bool confirmedByFollowingFrames(ByteSource& source, std::uint64_t offset, const FrameHeader& h,
                                 std::uint64_t end) {
     std::uint64_t at = offset;
@@ -46,19 +70,12 @@ void countFrames(ByteSource& source, StreamInfo& info) {
     std::uint64_t pos = info.audioStart;
     std::uint64_t frames = 0;
     std::uint64_t nextSecondFrame = 0;
-    // The headers are read through a block of the file: one read per frame
-    // would cost a system call each.
-    std::vector<std::uint8_t> block(kWalkBlockSize);
-    std::uint64_t blockStart = 0;
-    std::size_t blockLength = 0;
+    HeaderBlock headers(source);
     while (pos + kFrameHeaderSize <= info.audioEnd) {
-        if (pos < blockStart || pos + kFrameHeaderSize > blockStart + blockLength) {
-            blockStart = pos;
-            blockLength = source.readAt(pos, block.data(), block.size());
-            if (blockLength < kFrameHeaderSize)
-                break;
-        }
-        auto header = parseFrameHeader(block.data() + (pos - blockStart));
+        const std::uint8_t* bytes = headers.at(pos);
+        if (!bytes)
+            break;
+        auto header = parseFrameHeader(bytes);
         if (!header) {
             auto next = findFrame(source, pos + 1, info.audioEnd);
             if (!next)
@@ -154,18 +171,13 @@ FrameChain checkFrameChain(ByteSource& source) {
     const auto first = findFirstFrame(source, info);
     if (!first)
         return chain;
-    std::vector<std::uint8_t> block(kWalkBlockSize);
-    std::uint64_t blockStart = 0;
-    std::size_t blockLength = 0;
+    HeaderBlock headers(source);
     std::uint64_t pos = first->offset;
     while (pos + kFrameHeaderSize <= info.audioEnd) {
-        if (pos < blockStart || pos + kFrameHeaderSize > blockStart + blockLength) {
-            blockStart = pos;
-            blockLength = source.readAt(pos, block.data(), block.size());
-            if (blockLength < kFrameHeaderSize)
-                break;
-        }
-        const auto header = parseFrameHeader(block.data() + (pos - blockStart));
+        const std::uint8_t* bytes = headers.at(pos);
+        if (!bytes)
+            break;
+        const auto header = parseFrameHeader(bytes);
         if (!header || header->version != first->header.version ||
             header->layer != first->header.layer ||
             header->sampleRateIndex != first->header.sampleRateIndex) {

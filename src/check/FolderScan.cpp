@@ -6,7 +6,6 @@
 #include "model/RecoveryCopy.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -25,23 +24,12 @@ bool isMediaFolder(std::string_view name) {
 }
 
 // The entries of an open folder, with what lstat says of each.
-template <class Visit> void forEachEntry(int folder, Visit visit) {
-    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
-        return;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+template <class Visit> void forEachStat(int folder, Visit visit) {
+    forEachEntry(folder, [&](const std::string& name) {
         struct stat st {};
         if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             visit(name, st);
-    }
-    ::closedir(dir);
+    });
 }
 
 class Scan {
@@ -50,7 +38,7 @@ public:
 
     // Everything below a media folder, sub-folders included.
     void media(int folder, const std::string& prefix, int depth) {
-        forEachEntry(folder, [&](const std::string& name, const struct stat& st) {
+        forEachStat(folder, [&](const std::string& name, const struct stat& st) {
             if (S_ISDIR(st.st_mode)) {
                 if (depth < kMaxDepth)
                     if (const UniqueFd sub = openFolderAt(folder, name, FolderCreation::Existing))
@@ -66,7 +54,7 @@ public:
     // the card file folders merged into it.
     void cardFolder(int folder, const std::string& prefix, std::string_view cardFileName,
                     int depth) {
-        forEachEntry(folder, [&](const std::string& name, const struct stat& st) {
+        forEachStat(folder, [&](const std::string& name, const struct stat& st) {
             if (S_ISDIR(st.st_mode)) {
                 if (depth >= kMaxDepth || name.starts_with(kUnusedFolderPrefix))
                     return;

@@ -18,24 +18,11 @@ namespace {
 
 constexpr std::size_t kPiece = 64 * 1024;
 
-std::size_t readAt(int fd, std::uint64_t offset, char* out, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t got = ::pread(fd, out + done, n - done, off_t(offset + done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += std::size_t(got);
-    }
-    return done;
-}
-
 std::string readAt(const MediaFile& file, std::uint64_t offset, std::size_t n) {
     if (offset >= file.size())
         return {};
     std::string out(std::size_t(std::min<std::uint64_t>(n, file.size() - offset)), '\0');
-    out.resize(readAt(file.fd(), offset, out.data(), out.size()));
+    out.resize(file.readAt(offset, out.data(), out.size()));
     return out;
 }
 
@@ -224,7 +211,7 @@ std::string textFault(const MediaFile& file) {
     std::string carry;
     std::string piece(kPiece, '\0');
     for (std::uint64_t at = 0; at < file.size();) {
-        const std::size_t got = readAt(file.fd(), at, piece.data(), piece.size());
+        const std::size_t got = file.readAt(at, piece.data(), piece.size());
         if (got == 0)
             return "Die Datei kann nicht gelesen werden.";
         at += got;
@@ -259,7 +246,7 @@ std::string textFault(const MediaFile& file) {
 }
 
 std::string soundFault(const MediaFile& file) {
-    audio::DescriptorSource source(file.fd(), file.size());
+    audio::MediaFileSource source(file);
     const audio::FrameChain chain = audio::checkFrameChain(source);
     switch (chain.result) {
     case audio::FrameChain::Result::Whole:

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,18 +75,10 @@ pid_t temporaryOwner(std::string_view name, std::string_view base) {
 // that are certainly such leftovers go: the exact name pattern, a regular file
 // of this user, and a process id that no longer runs.
 void removeLeftovers(int folder, const std::string& target) {
-    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
-        return;
-    }
-    ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir))
-        if (isKilledWriteLeftover(folder, entry->d_name, target))
-            (void)::unlinkat(folder, entry->d_name, 0);
-    ::closedir(dir);
+    forEachEntry(folder, [&](const std::string& name) {
+        if (isKilledWriteLeftover(folder, name, target))
+            (void)::unlinkat(folder, name.c_str(), 0);
+    });
 }
 
 bool isReadOnly(int folder, const std::string& target, const struct stat& st) {

@@ -21,6 +21,7 @@
 // fstat), and each kind has a size limit, so no input hangs the program or fills
 // its memory. Messages are UTF-8.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +54,9 @@ public:
     // Reads the whole file from the start. False (with error() set) on a read
     // error or when the file grew past its limit meanwhile.
     bool readAll(std::string& out);
+    // Reads up to n bytes from offset, not past the size the file had when it
+    // was opened; how many were read (fewer on a read error).
+    std::size_t readAt(std::uint64_t offset, void* out, std::size_t n) const;
     // Hands the descriptor over; the caller closes it.
     int release();
 

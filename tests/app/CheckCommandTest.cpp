@@ -353,20 +353,14 @@ TEST_F(CheckCommandTest, AMergedFolderWithAnUmlautIsCheckedAndItsMendedPathsAreU
     seven.soundHinten = "klaenge\\7sound2.mp3"; // written on the old platform
     Karte eight = CardBuilder().name("8");
     eight.textVorne = "./texte//8text1.txt";
-    Kartei other;
-    other.addCard(seven);
-    other.addCard(eight);
-    const fs::path otherFile = source / u8("Übungen.lrn").utf8_string();
-    for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
-        fs::create_directories(source / sub);
-    ASSERT_TRUE(other.save(otherFile.string(), SaveOptions{false}));
-    ASSERT_TRUE(writeFileAtomically((source / "bitmaps/7bild1.png").string(),
-                                    readFile(RealFiles::get().png), {false}));
-    ASSERT_TRUE(writeFileAtomically((source / "bitmaps/alt.png").string(),
-                                    readFile(RealFiles::get().png), {false}));
-    ASSERT_TRUE(
-        writeFileAtomically((source / "klaenge/7sound2.mp3").string(), mp3Bytes(), {false}));
-    ASSERT_TRUE(writeFileAtomically((source / "texte/8text1.txt").string(), "acht", {false}));
+    const std::string png = readFile(RealFiles::get().png);
+    const fs::path otherFile =
+        writeCardFolder(source, u8("Übungen.lrn").utf8_string(), {seven, eight},
+                        {{"bitmaps/7bild1.png", png},
+                         {"bitmaps/alt.png", png},
+                         {"klaenge/7sound2.mp3", mp3Bytes()},
+                         {"texte/8text1.txt", "acht"}});
+    ASSERT_FALSE(otherFile.empty());
     openCardFile(1);
     prompter_.files = {wx(otherFile)};
     command(ids::kMerge);
