@@ -323,13 +323,14 @@ CheckReport checkCardFile(CheckInput input, const CheckProgress& progress) {
     const std::string cardFileName =
         slash == std::string::npos ? report.cardFile : report.cardFile.substr(slash + 1);
     for (FolderFile& file : scanCardFolder(report.folder, cardFileName)) {
-        if (file.role == FileRole::Media) {
+        if (file.role == FileRole::Media)
             ++report.folderFiles;
-            if (inUse.contains(file.path))
-                continue;
+        // Whatever its name, a file a card names is the card's.
+        if (inUse.contains(file.path))
+            continue;
+        if (file.role == FileRole::Media)
             file.role = inUse.inCancelledDictation(file.path) ? FileRole::CancelledDictation
                                                               : FileRole::Unused;
-        }
         if (file.role == FileRole::Backup || file.role == FileRole::Recovery) {
             report.safetyCopies.push_back(std::move(file));
             continue;

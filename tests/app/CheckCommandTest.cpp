@@ -161,16 +161,17 @@ protected:
     std::vector<Shown> shown;
 };
 
+// A card naming the file as the medium its name ends in.
 Karte cardNaming(const std::string& name, const std::string& stored) {
     Karte card = CardBuilder().name(name);
-    if (stored.starts_with("bitmaps/"))
-        card.bildVorne = stored;
-    else if (stored.starts_with("metafiles/"))
+    if (stored.ends_with(".emf"))
         card.metaVorne = stored;
-    else if (stored.starts_with("texte/"))
+    else if (stored.ends_with(".txt"))
         card.textVorne = stored;
-    else
+    else if (stored.ends_with(".mp3"))
         card.soundVorne = stored;
+    else
+        card.bildVorne = stored;
     return card;
 }
 
@@ -224,6 +225,8 @@ TEST_F(CheckCommandTest, BrokenMediaAreReportedAndWhatIsNoFileIsNeitherFollowedN
         {"klaenge/21sound1.mp3", mp3, ""},
         // A recording stopped hard: the last frame is cut short.
         {"klaenge/22sound1.mp3", mp3.substr(0, mp3.size() - 100), ""},
+        // Named by a card, so no leftover of the LaTeX rendering.
+        {"temp.png", png, ""},
     };
     std::vector<Karte> cards;
     for (std::size_t i = 0; i < std::size(cases); ++i)
