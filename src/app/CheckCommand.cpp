@@ -148,6 +148,14 @@ void lern_hauptfenster::onCheckCardFile(wxCommandEvent&) {
             saveReport(shown, *report);
             return;
         case check_ids::kMoveUnused:
+            // The other program's cards may name files this one does not know of.
+            if (!ownsRecovery_) {
+                gui::prompter().error(wxString::FromUTF8(
+                    "Die Kartei ist auch in einem anderen Vokabrix geöffnet, dessen Karten "
+                    "Dateien nennen können, die hier unbenutzt aussehen. Es wird nichts "
+                    "verschoben."));
+                return;
+            }
             done = moveUnused(shown, *report);
             break;
         case check_ids::kUnifyPaths:

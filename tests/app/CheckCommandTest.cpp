@@ -16,6 +16,7 @@
 #include "editing/core/PdfLatexRenderer.h"
 #include "editing/textloader.h"
 #include "export/BoundingBox.h"
+#include "model/CardFileLock.h"
 #include "model/GapCards.h"
 #include "model/RecoveryCopy.h"
 #include "support/ModalDriver.h"
@@ -522,6 +523,37 @@ TEST_F(CheckCommandTest, LeftoversOfALatexPreviewAndAKilledSaveAreMovedAndNothin
               std::vector<std::string>{"Unbenutzte Dateien und Reste: keine"});
     EXPECT_FALSE(shown[1].moveEnabled);
     EXPECT_TRUE(window().modified());
+}
+
+TEST_F(CheckCommandTest, NothingIsMovedWhileAnotherProgramHasTheCardFileOpen) {
+    newCardFile({});
+    put("bitmaps/alt.png", readFile(RealFiles::get().png));
+    const std::string cardFile = (folder_ / "k.lrn").string();
+    closeWindow();
+    // Another program holds the card file, maybe with cards of its own not saved yet.
+    const pid_t other = ::fork();
+    if (other == 0) {
+        CardFileLock lock;
+        if (lock.acquire(cardFile) == CardFileLock::Result::Locked)
+            ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, WUNTRACED), other);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    prompter_.answers = {wxYES}; // open it all the same
+    window().openCardFile(wx(folder_ / "k.lrn"));
+    runCheck({check_ids::kMoveUnused});
+    ::kill(other, SIGKILL);
+    ::waitpid(other, &status, 0);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(shown[0].moveEnabled);
+    EXPECT_EQ(prompter_.texts_of("error"),
+              std::vector<wxString>{u8("Die Kartei ist auch in einem anderen Vokabrix geöffnet, "
+                                       "dessen Karten Dateien nennen können, die hier unbenutzt "
+                                       "aussehen. Es wird nichts verschoben.")});
+    EXPECT_TRUE(fs::exists(folder_ / "bitmaps/alt.png"));
+    EXPECT_EQ(shown[1].report, shown[0].report);
 }
 
 TEST_F(CheckCommandTest, TheCommandLinePrintsTheSameReportAndMovesOnlyWhatNoProgramHasOpen) {
