@@ -1,6 +1,6 @@
 // Frame search, header and tag parsing over arbitrary bytes: the stream probe,
-// the seek offsets it leads to, and a walk from frame to frame as the engine
-// reads them.
+// the seek offsets it leads to, a walk from frame to frame as the engine
+// reads them, and the card file check's walk of the frame chain.
 
 #include "audio/Mp3Stream.h"
 
@@ -11,6 +11,10 @@ using namespace vokabrix::audio;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     MemorySource source(data, size);
+    // The card file check's walk: a break lies inside the data.
+    const FrameChain chain = checkFrameChain(source);
+    if (chain.result == FrameChain::Result::Broken && chain.brokenAt >= size)
+        __builtin_trap();
     auto info = probeStream(source);
     if (!info)
         return 0;

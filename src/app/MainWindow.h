@@ -219,6 +219,7 @@ private:
     // Word lists (WordListCommands.cpp)
     void onImportWordList(wxCommandEvent& event);
     void onExportWordList(wxCommandEvent& event);
+    void onCheckCardFile(wxCommandEvent& event); // CheckCommand.cpp
 
     // "Einstellungen" (SettingsCommands.cpp)
     void onOrder(wxCommandEvent& event);

@@ -29,6 +29,7 @@ inline constexpr int kZipSave = 10032;
 inline constexpr int kLatexSave = 10034;
 inline constexpr int kImportWordList = 10140;
 inline constexpr int kExportWordList = 10141;
+inline constexpr int kCheckCardFile = 10210;
 inline constexpr int kExit = 10055;
 inline constexpr int kRecentFirst = 5050;
 inline constexpr int kRecentLast = 5058;

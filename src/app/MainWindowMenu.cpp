@@ -43,6 +43,7 @@ void lern_hauptfenster::createMenuBar() {
     file->AppendSeparator();
     file->Append(ids::kImportWordList, L"Wortliste importieren…");
     file->Append(ids::kExportWordList, L"Wortliste exportieren…");
+    file->Append(ids::kCheckCardFile, L"Kartei prüfen…");
     file->AppendSeparator();
     file->Append(ids::kExit, "Ende");
     bar->Append(file, "Datei");
@@ -118,6 +119,7 @@ void lern_hauptfenster::bindCommands() {
         {ids::kLatexSave, &lern_hauptfenster::onLatexSave},
         {ids::kImportWordList, &lern_hauptfenster::onImportWordList},
         {ids::kExportWordList, &lern_hauptfenster::onExportWordList},
+        {ids::kCheckCardFile, &lern_hauptfenster::onCheckCardFile},
         {ids::kExit, &lern_hauptfenster::onExit},
         {ids::kCut, &lern_hauptfenster::onCut},
         {ids::kCopy, &lern_hauptfenster::onCopy},

@@ -18,6 +18,7 @@ constexpr Rule kRules[] = {
     {ids::kZipSave, EnableRule::WhenLoaded},
     {ids::kLatexSave, EnableRule::WhenLoaded},
     {ids::kExportWordList, EnableRule::NeedsCards},
+    {ids::kCheckCardFile, EnableRule::WhenLoaded},
     {ids::kCut, EnableRule::NeedsRowsAndCards},
     {ids::kCopy, EnableRule::NeedsRowsAndCards},
     {ids::kPaste, EnableRule::NeedsRowsCardsClipboard},

@@ -2,6 +2,8 @@
 
 // Random access to the bytes of an MP3 file, from disk or from memory.
 
+#include "common/MediaFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +28,20 @@ public:
 private:
     const std::uint8_t* data_;
     std::size_t size_;
+};
+
+// A file opened through the gate of common/MediaFile.h and kept open by its
+// owner, read at offsets.
+class MediaFileSource : public ByteSource {
+public:
+    explicit MediaFileSource(const MediaFile& file) : file_(file) {}
+    std::uint64_t size() const override { return file_.size(); }
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) override {
+        return file_.readAt(offset, out, n);
+    }
+
+private:
+    const MediaFile& file_;
 };
 
 // A file opened read-only.

@@ -14,6 +14,30 @@ constexpr std::size_t kId3v1Size = 128;
 constexpr int kChainConfirmations = 3;
 constexpr std::size_t kWalkBlockSize = 64 * 1024;
 
+// Frame headers read through one block of the file: one read per frame would
+// cost a system call each.
+class HeaderBlock {
+public:
+    explicit HeaderBlock(ByteSource& source) : source_(source), block_(kWalkBlockSize) {}
+
+    // The four header bytes at pos; nullptr when they cannot be read.
+    const std::uint8_t* at(std::uint64_t pos) {
+        if (pos < start_ || pos + kFrameHeaderSize > start_ + length_) {
+            start_ = pos;
+            length_ = source_.readAt(pos, block_.data(), block_.size());
+            if (length_ < kFrameHeaderSize)
+                return nullptr;
+        }
+        return block_.data() + (pos - start_);
+    }
+
+private:
+    ByteSource& source_;
+    std::vector<std::uint8_t> block_;
+    std::uint64_t start_ = 0;
+    std::size_t length_ = 0;
+};
+
 bool confirmedByFollowingFrames(ByteSource& source, std::uint64_t offset, const FrameHeader& h,
                                 std::uint64_t end) {
     std::uint64_t at = offset;
@@ -46,19 +70,12 @@ void countFrames(ByteSource& source, StreamInfo& info) {
     std::uint64_t pos = info.audioStart;
     std::uint64_t frames = 0;
     std::uint64_t nextSecondFrame = 0;
-    // The headers are read through a block of the file: one read per frame
-    // would cost a system call each.
-    std::vector<std::uint8_t> block(kWalkBlockSize);
-    std::uint64_t blockStart = 0;
-    std::size_t blockLength = 0;
+    HeaderBlock headers(source);
     while (pos + kFrameHeaderSize <= info.audioEnd) {
-        if (pos < blockStart || pos + kFrameHeaderSize > blockStart + blockLength) {
-            blockStart = pos;
-            blockLength = source.readAt(pos, block.data(), block.size());
-            if (blockLength < kFrameHeaderSize)
-                break;
-        }
-        auto header = parseFrameHeader(block.data() + (pos - blockStart));
+        const std::uint8_t* bytes = headers.at(pos);
+        if (!bytes)
+            break;
+        auto header = parseFrameHeader(bytes);
         if (!header) {
             auto next = findFrame(source, pos + 1, info.audioEnd);
             if (!next)
@@ -98,8 +115,11 @@ std::optional<FoundFrame> findFrame(ByteSource& source, std::uint64_t from, std:
     return std::nullopt;
 }
 
-std::optional<StreamInfo> probeStream(ByteSource& source) {
-    StreamInfo info;
+namespace {
+
+// The tags around the audio and the first valid frame: fills the ID3 values
+// and the bounds of info; nothing when no frame is found.
+std::optional<FoundFrame> findFirstFrame(ByteSource& source, StreamInfo& info) {
     const std::uint64_t size = source.size();
     info.audioEnd = size;
 
@@ -124,6 +144,59 @@ std::optional<StreamInfo> probeStream(ByteSource& source) {
     auto found = findFrame(source, searchFrom, info.audioEnd);
     if (!found && searchFrom > 0)
         found = findFrame(source, 0, info.audioEnd);
+    return found;
+}
+
+// What may stand behind the last frame: a tag, or zeros that pad the file.
+bool endFollows(ByteSource& source, std::uint64_t at, std::uint64_t end) {
+    std::uint8_t bytes[11] = {};
+    const std::size_t got = source.readAt(at, bytes, sizeof bytes);
+    const auto starts = [&](const char* tag, std::size_t n) {
+        return got >= n && std::memcmp(bytes, tag, n) == 0;
+    };
+    if (starts("APETAGEX", 8) || starts("LYRICSBEGIN", 11) || starts("ID3", 3) || starts("TAG", 3))
+        return true;
+    if (end - at > kWalkBlockSize)
+        return false;
+    std::vector<std::uint8_t> rest(std::size_t(end - at));
+    rest.resize(source.readAt(at, rest.data(), rest.size()));
+    return std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+} // namespace
+
+FrameChain checkFrameChain(ByteSource& source) {
+    FrameChain chain;
+    StreamInfo info;
+    const auto first = findFirstFrame(source, info);
+    if (!first)
+        return chain;
+    HeaderBlock headers(source);
+    std::uint64_t pos = first->offset;
+    while (pos + kFrameHeaderSize <= info.audioEnd) {
+        const std::uint8_t* bytes = headers.at(pos);
+        if (!bytes)
+            break;
+        const auto header = parseFrameHeader(bytes);
+        if (!header || header->version != first->header.version ||
+            header->layer != first->header.layer ||
+            header->sampleRateIndex != first->header.sampleRateIndex) {
+            if (chain.frames > 0 && endFollows(source, pos, info.audioEnd))
+                break;
+            chain.result = FrameChain::Result::Broken;
+            chain.brokenAt = pos;
+            return chain;
+        }
+        ++chain.frames;
+        pos += std::uint64_t(header->frameLength);
+    }
+    chain.result = FrameChain::Result::Whole;
+    return chain;
+}
+
+std::optional<StreamInfo> probeStream(ByteSource& source) {
+    StreamInfo info;
+    const auto found = findFirstFrame(source, info);
     if (!found)
         return std::nullopt;
     info.first = found->header;

@@ -43,6 +43,21 @@ std::optional<FoundFrame> findFrame(ByteSource& source, std::uint64_t from, std:
 // Reads the stream description; nothing when no valid first frame is found.
 std::optional<StreamInfo> probeStream(ByteSource& source);
 
+// How the frames of a stream follow one another.
+struct FrameChain {
+    enum class Result { Whole, NoFrames, Broken };
+    Result result = Result::NoFrames;
+    std::uint64_t frames = 0;   // frames stepped over
+    std::uint64_t brokenAt = 0; // Broken: the offset where no frame follows
+};
+
+// Steps from the first valid frame to the end of the audio data, one frame
+// length at a time: each step must land on a header of the same version,
+// layer and sampling rate. The end may cut the last frame short (a recording
+// stopped hard), and a tag (APE, Lyrics3, ID3) or zeros may follow the last frame.
+// Reads the headers through one block of 64 KiB.
+FrameChain checkFrameChain(ByteSource& source);
+
 // The file offset at which to start playing at the given second (clamped to
 // 0 .. length): through the Xing table of contents when there is one, else by
 // the counted frames.

@@ -97,7 +97,7 @@ int run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
         if (c.name != args[0])
             continue;
         const std::size_t given = args.size() - 1;
-        if (given < c.argumentCount || (given > c.argumentCount && !c.optionsFollow)) {
+        if (given < c.argumentCount || given - c.argumentCount > c.optionalCount) {
             printUsage(err);
             return 2;
         }

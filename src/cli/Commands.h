@@ -17,7 +17,8 @@ struct Command {
     std::string description; // one German line
     std::size_t argumentCount;
     std::function<int(const std::vector<std::string>& args, std::FILE* out, std::FILE* err)> run;
-    bool optionsFollow = false; // further arguments after argumentCount are the command's options
+    // Arguments that may follow the required ones (options such as "--move-unused").
+    std::size_t optionalCount = 0;
 };
 
 // Adds a sub-command; later layers register theirs at start-up.

@@ -10,6 +10,7 @@
 #include "wordlist/WordListImport.h"
 
 #include <algorithm>
+#include <limits>
 #include <cctype>
 #include <filesystem>
 #include <optional>
@@ -185,7 +186,7 @@ void registerWordListCommands() {
                    "fügt die Wörter einer Liste als Karten hinzu (legt die Kartei an, wenn es "
                    "sie nicht gibt)",
                    2, importList};
-    import.optionsFollow = true;
+    import.optionalCount = std::numeric_limits<std::size_t>::max(); // its options, any number
     registerCommand(std::move(import));
     registerCommand({"export", "export KARTEI.lrn LISTE.tsv",
                      "schreibt die Karten als Wortliste (UTF-8, Tabulator zwischen den Seiten)", 2,

@@ -1,5 +1,6 @@
 // vokabrix-cli: the card file model without windows, for scripts.
 
+#include "cli/CheckCommands.h"
 #include "cli/Commands.h"
 #include "cli/ExportCommands.h"
 #include "cli/LearningCommands.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     vokabrix::cli::registerLearningCommands();
     vokabrix::cli::registerExportCommands();
     vokabrix::cli::registerWordListCommands();
+    vokabrix::cli::registerCheckCommands();
     return vokabrix::cli::run(args, stdout, stderr);
 }

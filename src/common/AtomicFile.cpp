@@ -7,7 +7,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,27 +75,10 @@ pid_t temporaryOwner(std::string_view name, std::string_view base) {
 // that are certainly such leftovers go: the exact name pattern, a regular file
 // of this user, and a process id that no longer runs.
 void removeLeftovers(int folder, const std::string& target) {
-    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
-    if (!dir) {
-        if (copy >= 0)
-            ::close(copy);
-        return;
-    }
-    ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir)) {
-        const pid_t pid = temporaryOwner(entry->d_name, target);
-        if (pid <= 0 || pid == ::getpid())
-            continue;
-        struct stat st {};
-        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-            continue;
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        (void)::unlinkat(folder, entry->d_name, 0);
-    }
-    ::closedir(dir);
+    forEachEntry(folder, [&](const std::string& name) {
+        if (isKilledWriteLeftover(folder, name, target))
+            (void)::unlinkat(folder, name.c_str(), 0);
+    });
 }
 
 bool isReadOnly(int folder, const std::string& target, const struct stat& st) {
@@ -247,6 +229,17 @@ bool copyFileAtomically(const std::string& from, const std::string& path, FileKi
             }
         },
         options, error);
+}
+
+bool isKilledWriteLeftover(int folder, const std::string& name, std::string_view target) {
+    const pid_t pid = temporaryOwner(name, target);
+    if (pid <= 0 || pid == ::getpid())
+        return false;
+    struct stat st {};
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return false;
+    return ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 void removeWriteLeftovers(const std::string& folder, std::string_view below) {

@@ -59,6 +59,11 @@ bool writeFileAtomically(const std::string& path,
 bool copyFileAtomically(const std::string& from, const std::string& path, FileKind kind,
                         AtomicWriteOptions options = {}, WriteError* error = nullptr);
 
+// True when name in the open folder is a temporary file that a killed writer
+// left behind, by the rules of removeLeftovers above; of target only, or of
+// any file when target is empty.
+bool isKilledWriteLeftover(int folder, const std::string& name, std::string_view target = {});
+
 // Removes what killed writers left in the folder below (opened without
 // following a link, see common/SafeOpen.h) in folder, for files of any name,
 // by the rules of removeLeftovers above.

@@ -197,6 +197,21 @@ bool MediaFile::readStart(std::string& out, std::size_t n) {
     return true;
 }
 
+std::size_t MediaFile::readAt(std::uint64_t offset, void* out, std::size_t n) const {
+    auto* bytes = static_cast<char*>(out);
+    std::size_t done = 0;
+    while (fd_ >= 0 && done < n && offset + done < size_) {
+        const auto want = std::size_t(std::min<std::uint64_t>(n - done, size_ - offset - done));
+        const ssize_t got = ::pread(fd_, bytes + done, want, off_t(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += std::size_t(got);
+    }
+    return done;
+}
+
 bool readMediaFile(const std::string& path, FileKind kind, std::string& out, std::string* error) {
     MediaFile file = MediaFile::open(path, kind);
     if (file && file.readAll(out))

@@ -23,6 +23,7 @@
 
 #include "common/PictureHeader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -61,6 +62,9 @@ public:
     // Reads at most the first n bytes (fewer when the file is shorter). False
     // (with error() set) on a read error.
     bool readStart(std::string& out, std::size_t n);
+    // Reads up to n bytes from offset, not past the size the file had when it
+    // was opened; how many were read (fewer on a read error).
+    std::size_t readAt(std::uint64_t offset, void* out, std::size_t n) const;
     // Hands the descriptor over; the caller closes it.
     int release();
 

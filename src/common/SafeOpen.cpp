@@ -1,6 +1,7 @@
 #include "common/SafeOpen.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,23 @@ UniqueFd openParentFolder(const std::string& path, std::string& leaf) {
                                : slash == 0               ? "/"
                                                           : path.substr(0, slash);
     return UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+void forEachEntry(int folder, const std::function<void(const std::string& name)>& visit) {
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!dir) {
+        if (copy >= 0)
+            ::close(copy);
+        return;
+    }
+    ::rewinddir(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            visit(name);
+    }
+    ::closedir(dir);
 }
 
 UniqueFd openFileForWriting(int folder, const std::string& leaf, FileCreation creation) {

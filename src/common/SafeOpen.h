@@ -14,6 +14,7 @@
 // like a FIFO, a device or a folder (nothing blocks: files open with O_NONBLOCK).
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,11 @@ UniqueFd openFolderBelow(const std::string& root, std::string_view relative,
 // The folder of path, opened as given ("." for a bare name), and the last part
 // of path in leaf. Invalid when path is empty or ends in "/".
 UniqueFd openParentFolder(const std::string& path, std::string& leaf);
+
+// Calls visit with the name of each entry of the open folder but "." and
+// "..", in the order the file system lists them; the folder's descriptor stays
+// as it is (the listing reads through a copy).
+void forEachEntry(int folder, const std::function<void(const std::string& name)>& visit);
 
 // New: the file must not exist yet (O_EXCL). Replace: an existing regular
 // file is emptied and written from the start (its hard links see the change).

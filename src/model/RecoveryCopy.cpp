@@ -104,6 +104,22 @@ std::string RecoveryCopy::keepAside(const std::string& cardFile) {
     return {};
 }
 
+bool RecoveryCopy::isKeptAsideName(std::string_view cardFileName, std::string_view name) {
+    const std::string copy = pathFor(std::string(cardFileName)) + ".";
+    if (!name.starts_with(copy))
+        return false;
+    // "20250102-134500", then "-2" ... when that was taken.
+    const std::string_view stamp = name.substr(copy.size());
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (stamp.size() < 15 || !digits(stamp.substr(0, 8)) || stamp[8] != '-' ||
+        !digits(stamp.substr(9, 6)))
+        return false;
+    const std::string_view rest = stamp.substr(15);
+    return rest.empty() || (rest[0] == '-' && digits(rest.substr(1)));
+}
+
 void RecoveryCopy::run() {
     std::unique_lock lock(mutex_);
     for (;;) {

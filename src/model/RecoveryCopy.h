@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     // so that no later copy replaces it. Returns the new path; "" when it could
     // not be renamed.
     static std::string keepAside(const std::string& cardFile);
+    // True when name is one keepAside gives a copy of the card file named
+    // cardFileName (both names without folder).
+    static bool isKeptAsideName(std::string_view cardFileName, std::string_view name);
 
 private:
     void run();

@@ -307,25 +307,19 @@ TEST_F(CardCommandsTest, MergedCardsBelowAFolderWithAnUmlautKeepAndShowTheirMedi
     eight.textVorne = "texte/8text1.txt";
     eight.bildVorne = "bitmaps/8bild1.png"; // its rendering
     eight.textHinten = "texte/8text2.txt";
-    Kartei other;
-    other.addCard(seven);
-    other.addCard(eight);
-    const fs::path otherFile = source / u8("Übungen.lrn").utf8_string();
-    for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
-        fs::create_directories(source / sub);
-    ASSERT_TRUE(other.save(otherFile.string(), SaveOptions{false}));
-    const std::pair<const char*, std::string> files[] = {
-        {"bitmaps/7bild1.png", png},
-        {"bitmaps/8bild1.png", png},
-        {"metafiles/7meta2.emf", readFile(RealFiles::get().emfHalves)},
-        {"texte/7text1.txt", "Hallo W\xE4lt"},
-        {"texte/8text1.txt", "$x^2$"},
-        {"texte/8text2.txt", "Quadrat"},
-        {"klaenge/7sound1.mp3", mp3},
-        {"klaenge/7sound2.mp3", mp3},
-    };
-    for (const auto& [name, bytes] : files)
-        ASSERT_TRUE(writeFileAtomically((source / name).string(), bytes, {false}));
+    const fs::path otherFile =
+        writeCardFolder(source, u8("Übungen.lrn").utf8_string(), {seven, eight},
+                        {
+                            {"bitmaps/7bild1.png", png},
+                            {"bitmaps/8bild1.png", png},
+                            {"metafiles/7meta2.emf", readFile(RealFiles::get().emfHalves)},
+                            {"texte/7text1.txt", "Hallo W\xE4lt"},
+                            {"texte/8text1.txt", "$x^2$"},
+                            {"texte/8text2.txt", "Quadrat"},
+                            {"klaenge/7sound1.mp3", mp3},
+                            {"klaenge/7sound2.mp3", mp3},
+                        });
+    ASSERT_FALSE(otherFile.empty());
     latex_.picture = png;
     open();
     prompter_.files = {wx(otherFile)};

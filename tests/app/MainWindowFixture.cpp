@@ -3,6 +3,7 @@
 #include "app/CardEntryOptions.h"
 #include "audio/MemoryWaveIn.h"
 #include "audio/MemoryWaveOut.h"
+#include "common/AtomicFile.h"
 #include "gui/Encoding.h"
 #include "model/Kartei.h"
 
@@ -31,6 +32,23 @@ std::string readFile(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+fs::path writeCardFolder(const fs::path& folder, const std::string& fileName,
+                         const std::vector<Karte>& cards,
+                         const std::vector<std::pair<std::string, std::string>>& files) {
+    Kartei kartei;
+    for (const Karte& card : cards)
+        kartei.addCard(card);
+    for (const char* sub : {"bitmaps", "metafiles", "texte", "klaenge"})
+        fs::create_directories(folder / sub);
+    const fs::path cardFile = folder / fileName;
+    if (!kartei.save(cardFile.string(), SaveOptions{false}))
+        return {};
+    for (const auto& [name, bytes] : files)
+        if (!writeFileAtomically((folder / name).string(), bytes, {false}))
+            return {};
+    return cardFile;
 }
 
 wxString wx(const fs::path& path) {

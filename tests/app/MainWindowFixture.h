@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vokabrix::test {
@@ -23,6 +24,12 @@ namespace fs = std::filesystem;
 bool writeCardFile(const fs::path& path, const std::vector<std::string>& names,
                    bool randomOrder = false);
 std::string readFile(const fs::path& path);
+// Another card file to merge: its four media folders in folder, the cards
+// saved as fileName (UTF-8) and the files (path below folder, bytes) beside
+// them. The card file's path, empty when something could not be written.
+fs::path writeCardFolder(const fs::path& folder, const std::string& fileName,
+                         const std::vector<Karte>& cards,
+                         const std::vector<std::pair<std::string, std::string>>& files);
 wxString wx(const fs::path& path);
 
 class MainWindowFixture : public ::testing::Test {

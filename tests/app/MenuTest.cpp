@@ -41,6 +41,7 @@ TEST_F(MenuTest, AtStartOnlyCommandsWithoutACardFileAreEnabled) {
         {ids::kSaveAs, false},
         {ids::kZipSave, false},
         {ids::kLatexSave, false},
+        {ids::kCheckCardFile, false},
         {ids::kExit, true},
         {ids::kCut, false},
         {ids::kCopy, false},
@@ -112,6 +113,7 @@ TEST_F(MenuTest, CardsWithoutSelectedRowsDisableTheRowCommands) {
         {ids::kOrderMenu, true},
         {ids::kStatsTime, true},
         {ids::kNewCloze, true},
+        {ids::kCheckCardFile, true},
     });
 }
 

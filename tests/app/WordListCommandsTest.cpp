@@ -113,10 +113,11 @@ TEST_F(WordListCommandsTest, BothItemsStandInAGroupAboveEnde) {
     const auto labels = fileMenuLabels();
     const auto latex = std::find(labels.begin(), labels.end(), "Als Latex speichern");
     ASSERT_NE(latex, labels.end());
-    const std::vector<wxString> group(latex, latex + 6);
+    const std::vector<wxString> group(latex, latex + 7);
     EXPECT_EQ(group, (std::vector<wxString>{
                          "Als Latex speichern", "-", wxString::FromUTF8("Wortliste importieren…"),
-                         wxString::FromUTF8("Wortliste exportieren…"), "-", "Ende"}));
+                         wxString::FromUTF8("Wortliste exportieren…"),
+                         wxString::FromUTF8("Kartei prüfen…"), "-", "Ende"}));
     // Import starts even without a card file ("Neu" first); export needs cards.
     EXPECT_TRUE(enabled(kImport));
     EXPECT_FALSE(enabled(kExport));

@@ -132,6 +132,43 @@ TEST(Mp3Stream, RefusesFilesWithoutAConfirmedFrame) {
     EXPECT_TRUE(probe(std::string(100, '\0') + lone));
 }
 
+TEST(Mp3Stream, FramesChainToTheEndOrTheBreakIsFound) {
+    const std::string lame = encodeMp3(tone(44100, 1, 1.0, 440));
+    const std::string frames = syntheticFrames(10); // 72 bytes each
+    struct Case {
+        const char* name;
+        std::string bytes;
+        FrameChain::Result result;
+        std::uint64_t brokenAt;
+    };
+    const Case cases[] = {
+        {"lame", lame, FrameChain::Result::Whole, 0},
+        {"ID3v2 before, ID3v1 after", id3v2Tag(300, 300) + lame + id3v1Tag(),
+         FrameChain::Result::Whole, 0},
+        {"APE tag after", frames + "APETAGEX" + std::string(24, '\1'), FrameChain::Result::Whole,
+         0},
+        {"zeros after", frames + std::string(500, '\0'), FrameChain::Result::Whole, 0},
+        {"last frame cut short", lame.substr(0, lame.size() - 100), FrameChain::Result::Whole, 0},
+        {"bytes between two frames", frames + "Rauschen" + frames, FrameChain::Result::Broken, 720},
+        {"a frame of another sampling rate",
+         frames +
+             [] {
+                 std::string other = syntheticFrames(2);
+                 other[2] = char(0x14);
+                 return other;
+             }(),
+         FrameChain::Result::Broken, 720},
+        {"no frame at all", std::string(4096, '\0'), FrameChain::Result::NoFrames, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemorySource source(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size());
+        const FrameChain chain = checkFrameChain(source);
+        EXPECT_EQ(chain.result, c.result);
+        EXPECT_EQ(chain.brokenAt, c.brokenAt);
+    }
+}
+
 TEST(Mp3Stream, SeekOffsetsWithAndWithoutTableOfContents) {
     StreamInfo info = *probe(syntheticFrames(1000)); // 72 s
     ASSERT_EQ(info.lengthSeconds, 72u);

@@ -133,5 +133,25 @@ TEST(RecoveryCopy, OnlyACopyNewerThanTheCardFileCounts) {
     EXPECT_EQ(RecoveryCopy::newerCopy(card), 1'600'000'000) << "the card file is gone";
 }
 
+TEST(RecoveryCopy, CopiesKeptAsideAreToldByTheirNames) {
+    TempFolder dir;
+    const std::string card = dir.file("Vok.lrn");
+    std::vector<std::string> aside;
+    for (int i = 0; i < 2; ++i) {
+        const std::string copy = dir.write("Vok.lrn.wiederherstellung", "ungesichert");
+        setMtime(copy, 1'700'000'000);
+        aside.push_back(fs::path(RecoveryCopy::keepAside(card)).filename().string());
+    }
+    ASSERT_NE(aside[0], aside[1]) << "the second took a name of its own";
+    for (const std::string& name : aside)
+        EXPECT_TRUE(RecoveryCopy::isKeptAsideName("Vok.lrn", name)) << name;
+    for (const char* name : {"Vok.lrn.wiederherstellung", "Vok.lrn.wiederherstellung.20250102",
+                             "Vok.lrn.wiederherstellung.20250102-1345", "Vok.lrn.bak",
+                             "Vok.lrn.wiederherstellung.20250102-134500-", "Vok.lrn.sperre",
+                             "Andere.lrn.wiederherstellung.20250102-134500",
+                             "Vok.lrn.wiederherstellung.20250102-134500.tmp1.a.0"})
+        EXPECT_FALSE(RecoveryCopy::isKeptAsideName("Vok.lrn", name)) << name;
+}
+
 } // namespace
 } // namespace vokabrix::test
