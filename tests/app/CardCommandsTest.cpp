@@ -430,7 +430,7 @@ TEST_F(CardCommandsTest, AClozeTextIsWrittenFromTheSideThatChanged) {
              clozeCards("texte/5text1.txt", "Satz", {Luecke{4, 8, false}}, next))
             kartei.addCard(card);
         ASSERT_TRUE(kartei.save((folder_ / "k.lrn").string(), SaveOptions{false}));
-        ASSERT_TRUE(writeCardText((folder_ / "texte/5text1.txt").string(), "Der Mond scheint."));
+        ASSERT_TRUE(writeCardText(folder_.string(), "texte/5text1.txt", "Der Mond scheint."));
         open();
         selectRows({0});
         prompter_.calls.clear();
