@@ -99,6 +99,17 @@ protected:
         }));
     }
 
+    // A dictation of kText whose first sentence is recorded before it finishes.
+    void recordTheFirstSentenceAndFinish() {
+        ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
+            w.page1()->inputText()->SetValue(kText);
+            next(w);
+            next(w);
+            record(w);
+            next(w);
+        }));
+    }
+
     audio::MemoryWaveIn* lastInput = nullptr;
     std::uint64_t lastMax = 0;
     int inputsMade = 0;
@@ -341,13 +352,7 @@ TEST_F(DictationCommandTest, ACardFileFolderWithoutItsSoundAndTextFoldersGetsThe
     }));
     EXPECT_FALSE(fs::exists(folder_ / "klaenge"));
 
-    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
-        w.page1()->inputText()->SetValue(kText);
-        next(w);
-        next(w);
-        record(w);
-        next(w);
-    }));
+    recordTheFirstSentenceAndFinish();
     EXPECT_TRUE(prompter_.calls.empty());
     const auto& cards = window().kartei().cards();
     ASSERT_EQ(cards.size(), 2u);
@@ -376,13 +381,7 @@ TEST_F(DictationCommandTest, NothingIsWrittenThroughALinkedSoundOrTextFolder) {
     const fs::path texts = linkOutside("texte", "3text1.txt", "fremder Text");
     const auto textsBefore = contents(texts);
     prompter_.calls.clear();
-    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
-        w.page1()->inputText()->SetValue(kText);
-        next(w);
-        next(w);
-        record(w);
-        next(w);
-    }));
+    recordTheFirstSentenceAndFinish();
     EXPECT_EQ(contents(texts), textsBefore);
     EXPECT_TRUE(window().kartei().cards().empty());
     ASSERT_EQ(prompter_.texts_of("error").size(), 1u);
