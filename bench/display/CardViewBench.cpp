@@ -1,7 +1,8 @@
 // Speed of the card view: showing a side with a 4000 x 3000 picture and a
 // 50 KB text, and repainting the picture control (which must reuse its scaled
 // picture while the zoom stays); a card whose heading and table lines are ten
-// megabytes each beside one with short ones; a picture of 20000 x 20000
+// megabytes each beside one with short ones; a card with a text file of up
+// to 64 MB beside the 50 KB one; a picture of 20000 x 20000
 // pixels refused beside the 4000 x 3000 one decoded. Run under xvfb-run.
 
 #include "display/CardSound.h"
@@ -21,6 +22,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <cstdio>
@@ -160,6 +162,51 @@ void BM_ShowCardWithLongValues(benchmark::State& state) {
     Setup::settle();
 }
 BENCHMARK(BM_ShowCardWithLongValues)->Arg(40)->Arg(10 << 20)->Unit(benchmark::kMillisecond);
+
+// A card whose text file has state.range(0) bytes (range(1) bytes per line,
+// CR LF at its end; umlauts, as card texts have them) beside a text of two
+// kilobytes: the view reads and shows a bounded start of it. Each iteration
+// lets the window lay the text out.
+void BM_ShowCardWithLongText(benchmark::State& state) {
+    Setup& s = setup();
+    const auto size = std::size_t(state.range(0));
+    const auto lineLength = std::size_t(state.range(1));
+    const std::string name =
+        "texte/lang" + std::to_string(size) + "-" + std::to_string(lineLength) + ".txt";
+    const std::string path = s.folder + "/" + name;
+    if (!std::filesystem::exists(path)) {
+        std::string line;
+        while (line.size() + 2 < lineLength)
+            line += "Gr\xFC\xDF"
+                    "e ";
+        line.resize(lineLength - 2);
+        line += "\r\n";
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t written = 0; written + line.size() <= size; written += line.size())
+            out << line;
+    }
+    auto* view = new display::karteanschauen_neu(s.frame, wxID_ANY);
+    Karte card;
+    card.textVorne = name;
+    card.luecken = {{10, 20, true}};
+    for (auto _ : state) {
+        view->showCard(card, 0, wxString::FromUTF8(s.folder));
+        Setup::settle();
+    }
+    state.counters["shown_chars"] = double(view->textView()->GetLastPosition());
+    view->Destroy();
+    Setup::settle();
+}
+BENCHMARK(BM_ShowCardWithLongText)
+    ->Args({2 << 10, 60}) // the peer: a card text of two kilobytes
+    ->Args({50 << 10, 60})
+    ->Args({1 << 20, 60})
+    ->Args({64 << 20, 60}) // the largest text file the gate reads
+    ->Args({1 << 20, 2})
+    ->Args({1 << 20, 1 << 20})
+    ->Args({20020, 2002}) // within the bounds: ten lines of 2000 characters
+    ->Args({24000, 12})   // within the bounds: 2000 lines of 10 characters
+    ->Unit(benchmark::kMillisecond);
 
 // A picture of 20000 x 20000 pixels (a few dozen kilobytes of PNG) is refused
 // from its header; beside BM_DecodePicture, which decodes 4000 x 3000.

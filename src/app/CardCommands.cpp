@@ -33,7 +33,7 @@ void lern_hauptfenster::onEnterCards(wxCommandEvent&) {
         if (currentPath_.empty() || !loaded_)
             return;
     }
-    editing::karteneingabe_neu2* dialog = createCardEntryDialog(this);
+    editing::karteneingabe_neu2* dialog = createCardEntryDialog(this, kartei_);
     int result = wxID_CANCEL;
     do {
         // A number whose media files another card names is passed over.

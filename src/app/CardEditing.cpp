@@ -6,8 +6,8 @@
 
 namespace vokabrix::app {
 
-std::optional<Karte> editCardInDialog(wxWindow* parent, Kartei&, const Karte& card) {
-    editing::karteneingabe_neu2* dialog = createCardEntryDialog(parent);
+std::optional<Karte> editCardInDialog(wxWindow* parent, Kartei& kartei, const Karte& card) {
+    editing::karteneingabe_neu2* dialog = createCardEntryDialog(parent, kartei);
     dialog->fillFromCard(card);
     const int result = dialog->ShowModal();
     std::optional<Karte> edited;

@@ -24,12 +24,14 @@ void setCardLatexRenderer(editing::LatexRenderer* renderer) {
     g_renderer = renderer;
 }
 
-editing::karteneingabe_neu2* createCardEntryDialog(wxWindow* parent) {
+editing::karteneingabe_neu2* createCardEntryDialog(wxWindow* parent, const Kartei& kartei) {
     static display::CardViewPreview preview;
     const CardEntryOptions& o = cardEntryOptions();
     const editing::CardEntryRows rows{o.mitBild, o.mitText, o.mitTabelle, o.mitSound};
-    return new editing::karteneingabe_neu2(parent, rows, wxGetCwd(), &preview,
-                                           &cardLatexRenderer());
+    auto* dialog =
+        new editing::karteneingabe_neu2(parent, rows, wxGetCwd(), &preview, &cardLatexRenderer());
+    dialog->setCardFile(&kartei);
+    return dialog;
 }
 
 bool screenTooLowForCardEntry(int height) {

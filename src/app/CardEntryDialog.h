@@ -5,14 +5,19 @@
 
 #include "editing/karteneingabe_neu2.h"
 
+namespace vokabrix {
+class Kartei;
+}
+
 namespace vokabrix::editing {
 class LatexRenderer;
 }
 
 namespace vokabrix::app {
 
-// Created with parent; media go to the working directory, the card file folder.
-editing::karteneingabe_neu2* createCardEntryDialog(wxWindow* parent);
+// Created with parent; media go to the working directory, the folder of the
+// open card file kartei, whose cards' files the dialog does not write over.
+editing::karteneingabe_neu2* createCardEntryDialog(wxWindow* parent, const Kartei& kartei);
 
 // The typesetter the dialogs use; tests may install their own (nullptr
 // restores pdflatex and gs).

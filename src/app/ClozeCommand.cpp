@@ -20,13 +20,10 @@ void lern_hauptfenster::onNewCloze(wxCommandEvent&) {
     if (dialog.ShowModal() == wxID_OK) {
         nextCardNumber_ = nextFreeCardNumber(kartei_, nextCardNumber_);
         const std::string path = gapTextPath(nextCardNumber_);
-        makeFolderOf(path);
-        if (dialog.textPanel()->saveText(gui::pathToWx(path))) {
+        if (saveGapText(path, dialog.textPanel()->text())) {
             const std::string heading = gui::toCp1252(dialog.headingText()->GetValue());
             addCards(*this, clozeCards(path, heading, dialog.gaps(), nextCardNumber_));
             cardsChanged();
-        } else {
-            reportTextNotSaved(path);
         }
     }
     refreshGrid();

@@ -3,8 +3,7 @@
 #include "app/MainWindow.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
-
-#include <filesystem>
+#include "model/GapCards.h"
 
 namespace vokabrix::app {
 
@@ -14,14 +13,15 @@ bool ensureCardFile(lern_hauptfenster& window) {
     return window.loaded();
 }
 
-void makeFolderOf(const std::string& path) {
-    // A failure shows when the file is written.
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-}
-
-void reportTextNotSaved(const std::string& path) {
-    gui::prompter().error("Fehler beim Speichern von " + gui::pathToWx(path));
+bool saveGapText(const std::string& path, const wxString& text) {
+    WriteError error = WriteError::Failed;
+    if (!text.empty() && writeCardText({}, path, gui::toCp1252(text), &error))
+        return true;
+    wxString message = "Fehler beim Speichern von " + gui::pathToWx(path);
+    if (error != WriteError::Failed)
+        message += "\n" + wxString::FromUTF8(writeErrorMessage(error, path));
+    gui::prompter().error(message);
+    return false;
 }
 
 void addCards(lern_hauptfenster& window, const std::vector<Karte>& cards) {

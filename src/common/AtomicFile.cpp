@@ -129,41 +129,30 @@ bool writeInPlace(int folder, const std::string& target, const std::string& sour
     return finish(fd, sync) && ok;
 }
 
-} // namespace
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes,
-                         AtomicWriteOptions options, WriteError* error) {
-    return writeFileAtomically(
-        path, [bytes](const AtomicSink& sink) { return sink(bytes); }, options, error);
-}
-
-bool writeFileAtomically(const std::string& path,
-                         const std::function<bool(const AtomicSink& sink)>& produce,
-                         AtomicWriteOptions options, WriteError* error) {
-    WriteError dummy;
-    WriteError& result = error ? *error : dummy;
-    result = WriteError::Failed;
-    // Everything happens inside the one folder opened here: the temporary
-    // file, the rename and the sync cannot be led elsewhere meanwhile.
-    std::string target;
-    const UniqueFd folder = openParentFolder(path, target);
-    if (!folder)
+// The atomic write of target in the open folder. Everything happens inside
+// that one folder: the temporary file, the rename and the sync cannot be led
+// elsewhere meanwhile.
+bool writeInFolder(int folder, const std::string& target,
+                   const std::function<bool(const AtomicSink& sink)>& produce,
+                   AtomicWriteOptions options, WriteError& result) {
+    if (target.empty() || target == "." || target == "..") {
+        result = WriteError::NotAFile;
         return false;
+    }
     // Nothing but a regular file is replaced; a symbolic link is not followed.
     struct stat existing {};
-    const bool exists =
-        ::fstatat(folder.get(), target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool exists = ::fstatat(folder, target.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
         result = WriteError::NotAFile;
         return false;
     }
-    if (exists && isReadOnly(folder.get(), target, existing)) {
+    if (exists && isReadOnly(folder, target, existing)) {
         result = WriteError::ReadOnly;
         return false;
     }
 
     std::string tmpName;
-    UniqueFd fd = createTemporary(folder.get(), target, tmpName);
+    UniqueFd fd = createTemporary(folder, target, tmpName);
     if (!fd)
         return false;
     if (exists)
@@ -188,22 +177,69 @@ bool writeFileAtomically(const std::string& path,
     const bool linked = exists && existing.st_nlink > 1;
     ok = finish(fd, options.sync || linked) && ok;
     bool done = false;
-    if (ok && linked && writeInPlace(folder.get(), target, tmpName, options.sync)) {
-        ::unlinkat(folder.get(), tmpName.c_str(), 0);
+    if (ok && linked && writeInPlace(folder, target, tmpName, options.sync)) {
+        ::unlinkat(folder, tmpName.c_str(), 0);
         done = true;
     }
     if (ok && !done)
-        ok = ::renameat(folder.get(), tmpName.c_str(), folder.get(), target.c_str()) == 0;
+        ok = ::renameat(folder, tmpName.c_str(), folder, target.c_str()) == 0;
     if (!ok) {
-        ::unlinkat(folder.get(), tmpName.c_str(), 0);
+        ::unlinkat(folder, tmpName.c_str(), 0);
         return false;
     }
     if (options.sync && !done)
-        (void)::fsync(folder.get());
+        (void)::fsync(folder);
     if (options.removeLeftovers)
-        removeLeftovers(folder.get(), target);
+        removeLeftovers(folder, target);
     result = WriteError::None;
     return true;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         AtomicWriteOptions options, WriteError* error) {
+    return writeFileAtomically(
+        path, [bytes](const AtomicSink& sink) { return sink(bytes); }, options, error);
+}
+
+bool writeFileAtomically(const std::string& path,
+                         const std::function<bool(const AtomicSink& sink)>& produce,
+                         AtomicWriteOptions options, WriteError* error) {
+    WriteError dummy;
+    WriteError& result = error ? *error : dummy;
+    result = WriteError::Failed;
+    std::string target;
+    const UniqueFd folder = openParentFolder(path, target);
+    if (!folder)
+        return false;
+    return writeInFolder(folder.get(), target, produce, options, result);
+}
+
+bool writeFileBelow(const std::string& root, std::string_view relative,
+                    const std::function<bool(const AtomicSink& sink)>& produce,
+                    AtomicWriteOptions options, WriteError* error) {
+    WriteError dummy;
+    WriteError& result = error ? *error : dummy;
+    result = WriteError::Failed;
+    const std::size_t slash = relative.rfind('/');
+    const std::string target(slash == std::string_view::npos ? relative
+                                                             : relative.substr(slash + 1));
+    const UniqueFd folder =
+        openFolderBelow(root, slash == std::string_view::npos ? "" : relative.substr(0, slash),
+                        FolderCreation::Make);
+    if (!folder) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            result = WriteError::LinkOnTheWay;
+        return false;
+    }
+    return writeInFolder(folder.get(), target, produce, options, result);
+}
+
+bool writeFileBelow(const std::string& root, std::string_view relative, std::string_view bytes,
+                    AtomicWriteOptions options, WriteError* error) {
+    return writeFileBelow(
+        root, relative, [bytes](const AtomicSink& sink) { return sink(bytes); }, options, error);
 }
 
 bool copyFileAtomically(const std::string& from, const std::string& path, FileKind kind,
@@ -254,6 +290,10 @@ std::string writeErrorMessage(WriteError error, const std::string& path) {
         return "Die Datei \"" + path + "\" ist schreibgeschützt.";
     case WriteError::NotAFile:
         return "\"" + path + "\" ist keine gewöhnliche Datei und wird nicht überschrieben.";
+    case WriteError::LinkOnTheWay:
+        return "Der Weg zu \"" + path +
+               "\" führt über eine symbolische Verknüpfung oder etwas anderes als einen Ordner; "
+               "dort schreibt Vokabrix nicht.";
     case WriteError::None:
     case WriteError::Failed:
         break;

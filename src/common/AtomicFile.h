@@ -42,7 +42,7 @@ struct AtomicWriteOptions {
     bool removeLeftovers = false;
 };
 
-enum class WriteError { None, ReadOnly, NotAFile, Failed };
+enum class WriteError { None, ReadOnly, NotAFile, LinkOnTheWay, Failed };
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          AtomicWriteOptions options = {}, WriteError* error = nullptr);
@@ -53,6 +53,19 @@ using AtomicSink = std::function<bool(std::string_view piece)>;
 bool writeFileAtomically(const std::string& path,
                          const std::function<bool(const AtomicSink& sink)>& produce,
                          AtomicWriteOptions options = {}, WriteError* error = nullptr);
+
+// The same for relative ("/" between parts), a file below root, a folder the
+// user chose (a card file folder): the folders on the way are opened part by
+// part without following a symbolic link (common/SafeOpen.h) and made when
+// missing. A link or anything but a folder on the way is refused, with nothing
+// written: WriteError::LinkOnTheWay.
+//
+//     writeFileBelow(cardFolder, "texte/5text1.txt", bytes, {}, &error);
+bool writeFileBelow(const std::string& root, std::string_view relative, std::string_view bytes,
+                    AtomicWriteOptions options = {}, WriteError* error = nullptr);
+bool writeFileBelow(const std::string& root, std::string_view relative,
+                    const std::function<bool(const AtomicSink& sink)>& produce,
+                    AtomicWriteOptions options = {}, WriteError* error = nullptr);
 
 // Copies the regular file from, read through the gate of common/MediaFile.h as
 // a file of kind, to path as above, piece by piece.

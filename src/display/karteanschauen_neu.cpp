@@ -245,20 +245,23 @@ void karteanschauen_neu::showText(const Karte& card, int side, const std::string
         scrollTarget_ = 0;
         return;
     }
-    wxString loaded, error;
+    ShownText loaded;
+    wxString error;
     // Cards of one cloze text share their text file: setting the same value
     // again would keep the previous card's marks, so the text goes first.
     if (readCardText(path, loaded, error)) {
         textView_->Clear();
-        textView_->SetValue(loaded);
+        textView_->SetValue(loaded.text);
     } else {
         gui::prompter().error(error);
+        loaded.length = textView_->GetLastPosition();
     }
 
-    // Front: the gap is cyan on cyan (invisible); back: black on cyan.
+    // Front: the gap is cyan on cyan (invisible); back: black on cyan. Gaps
+    // count in the file's own text: the "…" of a cut text is none of it.
     const wxTextAttr gap(side == 0 ? kGapColour : *wxBLACK, kGapColour);
     const wxTextAttr hidden(*wxWHITE, *wxWHITE);
-    const long length = textView_->GetLastPosition();
+    const long length = loaded.length;
     for (const Luecke& l : card.luecken) {
         // Gaps that lie outside the text are left out; others end at its end.
         if (l.start >= length || l.end <= l.start || l.end <= 0)

@@ -13,6 +13,8 @@
 #include "editing/textloader.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "model/CardNumbers.h"
+#include "model/Kartei.h"
 #include "model/MediaPaths.h"
 
 #include <wx/button.h>
@@ -24,7 +26,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <climits>
+#include <limits>
 
 namespace vokabrix::editing {
 namespace {
@@ -247,8 +251,12 @@ void karteneingabe_neu2::setCardName(const wxString& text) {
 }
 
 void karteneingabe_neu2::endWith(int code) {
-    if (confirmStorable())
-        EndModal(code);
+    if (!confirmStorable())
+        return;
+    // Tells, while the dialog is still shown, about files that go to other
+    // names; makeCard writes them there.
+    mediaTargets(pathSafeName(gui::storedFromShown(name_->GetValue(), editedCard_.name)));
+    EndModal(code);
 }
 
 bool karteneingabe_neu2::confirmStorable() {
@@ -295,6 +303,80 @@ std::string karteneingabe_neu2::target(const std::string& edited,
     if (!edited.empty() && !resolveMediaPath(gui::pathFromWx(folder_), edited).refused())
         return normalizeMediaPath(edited);
     return fallback;
+}
+
+karteneingabe_neu2::MediaTargets karteneingabe_neu2::mediaTargets(const std::string& name) {
+    const Karte& e = editedCard_;
+    const std::string* edited[4][2] = {{&e.bildVorne, &e.bildHinten},
+                                       {&e.metaVorne, &e.metaHinten},
+                                       {&e.textVorne, &e.textHinten},
+                                       {&e.soundVorne, &e.soundHinten}};
+    MediaTargets targets;
+    wxString told;
+    for (int m = 0; m < 4; ++m) {
+        for (int s = 0; s < 2; ++s) {
+            const Medium medium = Medium(m);
+            const Side side = Side(s);
+            const std::string own = mediaPath(name, medium, side);
+            std::string& path = targets.path[m][s];
+            path = target(*edited[m][s], own);
+            // A path the edited card names is its own to write again.
+            if (path != own || normalizeMediaPath(*edited[m][s]) == own || !writes(medium, s) ||
+                !namedInCardFile(own))
+                continue;
+            if (freeName_.empty()) {
+                std::int32_t after = highestCardNumber(*kartei_);
+                if (const auto number = cardNumberOfName(name))
+                    after = std::max(after, *number);
+                if (after < std::numeric_limits<std::int32_t>::max())
+                    ++after;
+                freeName_ = std::to_string(nextFreeCardNumber(*kartei_, after));
+            }
+            path = mediaPath(freeName_, medium, side);
+            if (std::find(moved_.begin(), moved_.end(), own) == moved_.end()) {
+                moved_.push_back(own);
+                told += wxString::Format(u8("\n„%s“ → „%s“"), gui::fromCp1252(own),
+                                         gui::fromCp1252(path));
+            }
+        }
+    }
+    if (!told.empty())
+        gui::prompter().message(
+            u8("Andere Karten der Kartei verwenden schon diese Dateien. Sie werden nicht "
+               "überschrieben; diese Karte speichert ihre Medien stattdessen so:") +
+                told,
+            "Hinweis", this);
+    return targets;
+}
+
+bool karteneingabe_neu2::writes(Medium medium, int side) const {
+    const wxImageDisplay* display = pictures_[side]->display();
+    const textloader* text = texts_[side];
+    switch (medium) {
+    case Medium::Picture:
+        return display->hasBitmap || display->hasMetafile ||
+               (latex_ && text->isLatex() && !text->text().empty());
+    case Medium::Metafile:
+        return display->hasMetafile;
+    case Medium::Text:
+        return !text->text().empty();
+    case Medium::Sound:
+        return !sounds_[side]->soundPath().empty();
+    }
+    return false;
+}
+
+bool karteneingabe_neu2::namedInCardFile(const std::string& path) const {
+    if (!kartei_)
+        return false;
+    for (const Karte& card : kartei_->cards())
+        for (const std::string* named :
+             {&card.bildVorne, &card.bildHinten, &card.metaVorne, &card.metaHinten, &card.textVorne,
+              &card.textHinten, &card.soundVorne, &card.soundHinten})
+            if (std::equal(named->begin(), named->end(), path.begin(), path.end(),
+                           [](char a, char b) { return (a == '\\' ? '/' : a) == b; }))
+                return true;
+    return false;
 }
 
 wxString karteneingabe_neu2::absolute(const std::string& stored) const {
@@ -376,15 +458,11 @@ Karte karteneingabe_neu2::makeCard() {
     };
     Karte card;
     card.name = gui::storedFromShown(name_->GetValue(), e.name);
-    const std::string n = pathSafeName(card.name);
-    const std::string bild[2] = {target(e.bildVorne, mediaPath(n, Medium::Picture, Side::Front)),
-                                 target(e.bildHinten, mediaPath(n, Medium::Picture, Side::Back))};
-    const std::string meta[2] = {target(e.metaVorne, mediaPath(n, Medium::Metafile, Side::Front)),
-                                 target(e.metaHinten, mediaPath(n, Medium::Metafile, Side::Back))};
-    const std::string text[2] = {target(e.textVorne, mediaPath(n, Medium::Text, Side::Front)),
-                                 target(e.textHinten, mediaPath(n, Medium::Text, Side::Back))};
-    const std::string sound[2] = {target(e.soundVorne, mediaPath(n, Medium::Sound, Side::Front)),
-                                  target(e.soundHinten, mediaPath(n, Medium::Sound, Side::Back))};
+    const MediaTargets targets = mediaTargets(pathSafeName(card.name));
+    const auto& bild = targets.path[int(Medium::Picture)];
+    const auto& meta = targets.path[int(Medium::Metafile)];
+    const auto& text = targets.path[int(Medium::Text)];
+    const auto& sound = targets.path[int(Medium::Sound)];
     std::string* bildField[2] = {&card.bildVorne, &card.bildHinten};
     std::string* metaField[2] = {&card.metaVorne, &card.metaHinten};
     std::string* textField[2] = {&card.textVorne, &card.textHinten};
@@ -527,6 +605,8 @@ void karteneingabe_neu2::clearForNextCard() {
         loadedText_[s].clear();
         textUnread_[s] = false;
     }
+    freeName_.clear();
+    moved_.clear();
     frontLayout_ = SeitenLayout();
     backLayout_ = SeitenLayout();
     texts_[0]->textCtrl()->SetFocus();

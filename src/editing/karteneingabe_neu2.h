@@ -6,8 +6,12 @@
 // and returns the card.
 
 #include "model/Karte.h"
+#include "model/MediaPaths.h"
 
 #include <wx/dialog.h>
+
+#include <string>
+#include <vector>
 
 class wxButton;
 class wxCheckBox;
@@ -16,6 +20,10 @@ class wxGrid;
 class wxPanel;
 class wxRadioBox;
 class wxTextCtrl;
+
+namespace vokabrix {
+class Kartei;
+}
 
 namespace vokabrix::audio {
 class SoundLoader;
@@ -43,6 +51,12 @@ public:
     // (no preview; LaTeX sides are not rendered).
     karteneingabe_neu2(wxWindow* parent, const CardEntryRows& rows, const wxString& folder,
                        CardPreview* preview, LatexRenderer* latex);
+
+    // The open card file (not owned; may be null). A medium this dialog would
+    // write under a name made from the card's name, while a card of kartei
+    // already names that file, goes to the names of the next free card number
+    // instead, and the user is told; paths the edited card names are kept.
+    void setCardFile(const Kartei* kartei) { kartei_ = kartei; }
 
     void setCardName(const wxString& text);
     void fillFromCard(const Karte& card);
@@ -80,6 +94,16 @@ private:
     SeitenLayout preview(int side);
     // The stored path a medium of this card is written to.
     std::string target(const std::string& edited, const std::string& fallback) const;
+    // The stored paths makeCard writes to, by medium (as model/MediaPaths.h
+    // counts them) and side, for a card whose files are named after name.
+    struct MediaTargets {
+        std::string path[4][2];
+    };
+    MediaTargets mediaTargets(const std::string& name);
+    // True when the side's panel of the medium holds something to write.
+    bool writes(Medium medium, int side) const;
+    // True when a card of the open card file names the stored path.
+    bool namedInCardFile(const std::string& path) const;
     // The file a stored path names, with its folder made; empty when refused.
     wxString absolute(const std::string& stored) const;
     void renderLatex(int side, const std::string& target, std::string& picture);
@@ -88,6 +112,11 @@ private:
     void saveTexts(const std::string (&target)[2], std::string* (&field)[2]);
 
     wxString folder_;
+    const Kartei* kartei_ = nullptr;
+    // The name of the next free card number, once a medium needed it, and the
+    // paths the user was told about (both for the card shown now).
+    std::string freeName_;
+    std::vector<std::string> moved_;
     CardPreview* previewer_;
     LatexRenderer* latex_;
     SeitenLayout frontLayout_;

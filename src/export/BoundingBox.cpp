@@ -34,9 +34,9 @@ bool writeBoundingBox(const std::string& cardFolder, std::string_view storedPict
     if (picture.path.empty())
         return false;
     // "bitmaps/7bild1.png" gets "bitmaps/7bild1.bb".
-    const std::size_t slash = picture.path.rfind('/');
+    const std::size_t slash = picture.relative.rfind('/');
     const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string target = picture.path;
+    std::string target = picture.relative;
     const std::size_t dot = target.rfind('.');
     if (dot != std::string::npos && dot > nameStart)
         target.erase(dot);
@@ -50,8 +50,9 @@ bool writeBoundingBox(const std::string& cardFolder, std::string_view storedPict
     const auto header = readPictureHeader(bytes);
     if (!header || !withinPictureLimits(*header))
         return false;
-    return writeFileAtomically(target, boundingBoxText({header->width, header->height}),
-                               {.sync = false});
+    // Written below the card file folder without following a link on the way.
+    return writeFileBelow(cardFolder, target, boundingBoxText({header->width, header->height}),
+                          {.sync = false});
 }
 
 } // namespace vokabrix

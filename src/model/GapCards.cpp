@@ -1,6 +1,5 @@
 #include "model/GapCards.h"
 
-#include "common/AtomicFile.h"
 #include "common/Cp1252.h"
 
 #include <utility>
@@ -58,8 +57,9 @@ std::vector<Karte> dictationCards(const std::string& textPath, const std::vector
     return cards;
 }
 
-bool writeCardText(const std::string& path, std::string_view cp1252Text) {
-    return writeFileAtomically(path, toCrLf(cp1252Text));
+bool writeCardText(const std::string& folder, std::string_view relative,
+                   std::string_view cp1252Text, WriteError* error) {
+    return writeFileBelow(folder, relative, toCrLf(cp1252Text), {}, error);
 }
 
 } // namespace vokabrix

@@ -4,6 +4,7 @@
 // parts of it (its gaps). Gap positions count characters of the text, one per
 // line break.
 
+#include "common/AtomicFile.h"
 #include "model/Karte.h"
 
 #include <cstdint>
@@ -34,7 +35,11 @@ std::vector<Karte> dictationCards(const std::string& textPath, const std::vector
                                   const std::vector<std::string>& soundFiles,
                                   std::int32_t& nextNumber);
 
-// Writes Windows-1252 text with CR LF line ends through the atomic writer.
-bool writeCardText(const std::string& path, std::string_view cp1252Text);
+// Writes Windows-1252 text with CR LF line ends through the atomic writer to
+// relative (e.g. "texte/5text1.txt") below folder, the card file folder (empty
+// for the working directory); missing folders are made, a symbolic link on the
+// way is never gone through. error, when given, says why writing failed.
+bool writeCardText(const std::string& folder, std::string_view relative,
+                   std::string_view cp1252Text, WriteError* error = nullptr);
 
 } // namespace vokabrix

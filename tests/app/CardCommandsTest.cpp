@@ -16,6 +16,7 @@
 #include "editing/picturepaster.h"
 #include "editing/textloader.h"
 #include "learning/EditedCard.h"
+#include "model/CardNumbers.h"
 #include "model/GapCards.h"
 
 #include <wx/app.h>
@@ -381,6 +382,63 @@ TEST_F(CardCommandsTest, MergedCardsBelowAFolderWithAnUmlautKeepAndShowTheirMedi
     EXPECT_EQ(prompter_.texts_of("error"), std::vector<wxString>{});
 }
 
+// One colour all over, as a PNG file or a picture on a panel.
+wxImage plainImage(unsigned char red, unsigned char blue) {
+    wxImage image(8, 8);
+    image.SetRGB(wxRect(0, 0, 8, 8), red, 0, blue);
+    return image;
+}
+
+unsigned char redOf(const fs::path& png) {
+    wxImage image;
+    return image.LoadFile(wx(png), wxBITMAP_TYPE_PNG) ? image.GetRed(4, 4) : 0;
+}
+
+// A reversed twin has its card's name and shows that card's files on its
+// other side. A medium added to the twin is named after the card, but those
+// files belong to the other card: they stay, and the new medium goes to the
+// names of the next free number.
+TEST_F(CardCommandsTest, MediaAnotherCardNamesAreNotWrittenOverByAnEditedCard) {
+    Kartei kartei;
+    Karte three = CardBuilder().name("3");
+    three.bildVorne = "bitmaps/3bild1.png";
+    three.textVorne = "texte\\3text1.txt"; // written on the old platform
+    kartei.addCard(three);
+    kartei.addReversed();
+    ASSERT_TRUE(kartei.save((folder_ / "k.lrn").string(), SaveOptions{false}));
+    ASSERT_TRUE(plainImage(255, 0).SaveFile(wx(folder_ / "bitmaps/3bild1.png"), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(writeFileAtomically((folder_ / "texte/3text1.txt").string(), "Drei", {false}));
+    open();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        prompter_.calls.clear();
+        editWithOk(1, [&](karteneingabe_neu2& d) {
+            EXPECT_EQ(d.text(1)->text(), "Drei");
+            d.picture(0)->display()->setBitmap(wxBitmap(plainImage(0, 255)));
+            d.text(0)->textCtrl()->ChangeValue("Neu");
+        });
+        const Karte& twin = *window().kartei().cardAt(1);
+        EXPECT_EQ(twin.name, "3");
+        EXPECT_EQ(twin.bildVorne, "bitmaps/4bild1.png");
+        EXPECT_EQ(twin.textVorne, "texte/4text1.txt");
+        EXPECT_EQ(twin.bildHinten, "bitmaps/3bild1.png") << "its own path, kept";
+        EXPECT_EQ(redOf(folder_ / "bitmaps/3bild1.png"), 255);
+        EXPECT_EQ(redOf(folder_ / "bitmaps/4bild1.png"), 0);
+        EXPECT_EQ(readFile(folder_ / "texte/3text1.txt"), "Drei");
+        EXPECT_EQ(readFile(folder_ / "texte/4text1.txt"), "Neu");
+        // Told once, the first time; the second edit writes the twin's own files.
+        EXPECT_EQ(prompter_.texts_of("message"),
+                  round == 1 ? std::vector<wxString>{}
+                             : std::vector<wxString>{u8(
+                                   "Andere Karten der Kartei verwenden schon diese Dateien. Sie "
+                                   "werden nicht überschrieben; diese Karte speichert ihre Medien "
+                                   "stattdessen so:\n„bitmaps/3bild1.png“ → „bitmaps/4bild1.png“"
+                                   "\n„texte/3text1.txt“ → „texte/4text1.txt“")});
+    }
+    EXPECT_EQ(nextFreeCardNumber(window().kartei(), 3), 5) << "4 names files now";
+}
+
 TEST_F(CardCommandsTest, TheEditEntryPointReturnsNothingWhenCancelled) {
     open();
     Karte card = CardBuilder().name("9").answers({{5 * kSecond, false}});
@@ -424,7 +482,7 @@ TEST_F(CardCommandsTest, AClozeTextIsWrittenFromTheSideThatChanged) {
              clozeCards("texte/5text1.txt", "Satz", {Luecke{4, 8, false}}, next))
             kartei.addCard(card);
         ASSERT_TRUE(kartei.save((folder_ / "k.lrn").string(), SaveOptions{false}));
-        ASSERT_TRUE(writeCardText((folder_ / "texte/5text1.txt").string(), "Der Mond scheint."));
+        ASSERT_TRUE(writeCardText(folder_.string(), "texte/5text1.txt", "Der Mond scheint."));
         open();
         selectRows({0});
         prompter_.calls.clear();

@@ -308,7 +308,7 @@ TEST_F(CheckCommandTest, ClozeDictationAndReversedCardsShareTheirFilesOnPurposeC
     const std::string text = gapTextPath(next);
     const std::string folder = dictationFolder(std::to_string(next));
     const std::vector<std::string> sounds = {folder + "/sound0.mp3", folder + "/sound1.mp3"};
-    ASSERT_TRUE(writeCardText((folder_ / text).string(), "Eins. Zwei."));
+    ASSERT_TRUE(writeCardText(folder_.string(), text, "Eins. Zwei."));
     for (const std::string& s : sounds)
         put(s, mp3Bytes());
     for (const Karte& card : dictationCards(text, {{0, 6, true}, {5, 11, true}}, sounds, next))

@@ -124,6 +124,27 @@ TEST_F(ClozeCommandTest, ATextFileAnotherCardNamesIsNeverWrittenOver) {
     EXPECT_EQ(window().kartei().cards()[1].textVorne, "texte/2text1.txt");
 }
 
+// A "texte" folder that is a link leading outside is not gone through: the
+// file there stays byte for byte, and no card names a text that was not written.
+TEST_F(ClozeCommandTest, TheTextIsNeverWrittenThroughALinkedTextFolder) {
+    openCardFile(5);
+    const fs::path outside = linkOutside("texte", "5text1.txt", "fremder Text\r\n");
+    const auto before = contents(outside);
+    ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {
+        text(d)->SetValue("ab");
+        click(&d, cloze::kAllLines);
+        click(&d, wxID_OK);
+    }));
+    EXPECT_EQ(contents(outside), before);
+    EXPECT_TRUE(fs::is_symlink(folder_ / "texte"));
+    EXPECT_TRUE(window().kartei().cards().empty());
+    EXPECT_EQ(prompter_.texts_of("error"),
+              (std::vector<wxString>{wxString::FromUTF8(
+                  "Fehler beim Speichern von texte/5text1.txt\nDer Weg zu \"texte/5text1.txt\" "
+                  "führt über eine symbolische Verknüpfung oder etwas anderes als einen Ordner; "
+                  "dort schreibt Vokabrix nicht.")}));
+}
+
 TEST_F(ClozeCommandTest, AddIsDisabledWithoutASelection) {
     openCardFile(1);
     ASSERT_TRUE(runCommand<EingabeLueckentext>(kNewCloze, [&](EingabeLueckentext& d) {

@@ -99,6 +99,17 @@ protected:
         }));
     }
 
+    // A dictation of kText whose first sentence is recorded before it finishes.
+    void recordTheFirstSentenceAndFinish() {
+        ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
+            w.page1()->inputText()->SetValue(kText);
+            next(w);
+            next(w);
+            record(w);
+            next(w);
+        }));
+    }
+
     audio::MemoryWaveIn* lastInput = nullptr;
     std::uint64_t lastMax = 0;
     int inputsMade = 0;
@@ -341,19 +352,41 @@ TEST_F(DictationCommandTest, ACardFileFolderWithoutItsSoundAndTextFoldersGetsThe
     }));
     EXPECT_FALSE(fs::exists(folder_ / "klaenge"));
 
-    ASSERT_TRUE(runCommand<DiktatWizard>(kDictation, [&](DiktatWizard& w) {
-        w.page1()->inputText()->SetValue(kText);
-        next(w);
-        next(w);
-        record(w);
-        next(w);
-    }));
+    recordTheFirstSentenceAndFinish();
     EXPECT_TRUE(prompter_.calls.empty());
     const auto& cards = window().kartei().cards();
     ASSERT_EQ(cards.size(), 2u);
     EXPECT_EQ(cards[0].soundVorne, "klaenge/diktat3/sound0.mp3");
     EXPECT_TRUE(fs::is_regular_file(folder_ / "klaenge" / "diktat3" / "sound0.mp3"));
     EXPECT_EQ(readFile(folder_ / "texte" / "3text1.txt"), kText);
+}
+
+// Neither the recordings' folder nor the text goes through a link leading
+// outside: what lies there stays byte for byte, and no card is made.
+TEST_F(DictationCommandTest, NothingIsWrittenThroughALinkedSoundOrTextFolder) {
+    openCardFile(3);
+    const fs::path sounds = linkOutside("klaenge", "sound0.mp3", "fremd");
+    fs::create_directories(sounds / "diktat3");
+    const auto soundsBefore = contents(sounds);
+    EXPECT_FALSE(runCommand<DiktatWizard>(kDictation, [](DiktatWizard& w) { w.Close(); }));
+    EXPECT_EQ(contents(sounds), soundsBefore);
+    const auto errors = prompter_.texts_of("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].StartsWith(
+        wxString::FromUTF8("Der Ordner klaenge/diktat3 konnte nicht angelegt werden.\nDer Weg zu "
+                           "\"klaenge/diktat3\" führt über eine symbolische Verknüpfung")))
+        << errors[0];
+
+    fs::remove(folder_ / "klaenge");
+    const fs::path texts = linkOutside("texte", "3text1.txt", "fremder Text");
+    const auto textsBefore = contents(texts);
+    prompter_.calls.clear();
+    recordTheFirstSentenceAndFinish();
+    EXPECT_EQ(contents(texts), textsBefore);
+    EXPECT_TRUE(window().kartei().cards().empty());
+    ASSERT_EQ(prompter_.texts_of("error").size(), 1u);
+    EXPECT_TRUE(prompter_.texts_of("error")[0].StartsWith(
+        "Fehler beim Speichern von texte/3text1.txt\nDer Weg zu"));
 }
 
 } // namespace

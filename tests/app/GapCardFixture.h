@@ -9,7 +9,9 @@
 #include <wx/button.h>
 #include <wx/toplevel.h>
 
+#include <fstream>
 #include <functional>
+#include <map>
 
 namespace vokabrix::test {
 
@@ -73,6 +75,26 @@ protected:
         parent->UpdateWindowUI(wxUPDATE_UI_RECURSE);
         wxButton* button = findButton(parent, id);
         return button && button->IsEnabled();
+    }
+
+    // A folder outside the card file folder holding the file name with bytes,
+    // linked in as the card file folder's sub-folder linkName.
+    fs::path linkOutside(const std::string& linkName, const std::string& name,
+                         const std::string& bytes) {
+        const fs::path outside = root_ / ("draussen-" + linkName);
+        fs::create_directories(outside);
+        std::ofstream(outside / name, std::ios::binary) << bytes;
+        fs::remove_all(folder_ / linkName);
+        fs::create_directory_symlink(outside, folder_ / linkName);
+        return outside;
+    }
+    // Every entry below folder with its bytes ("/" for a folder).
+    static std::map<std::string, std::string> contents(const fs::path& folder) {
+        std::map<std::string, std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(folder))
+            found[fs::relative(e.path(), folder).string()] =
+                e.is_directory() ? "/" : readFile(e.path());
+        return found;
     }
 
     fs::path folder_;

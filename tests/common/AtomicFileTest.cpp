@@ -156,6 +156,41 @@ std::set<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+// Below a card file folder no folder on the way is gone through when it is a
+// link, wherever it leads; missing folders are made.
+TEST(AtomicFile, AFileBelowAFolderIsNeverWrittenThroughALinkOnTheWay) {
+    TempFolder dir;
+    fs::create_directories(dir.file("kartei/bitmaps"));
+    fs::create_directory(dir.file("draussen"));
+    const std::string victim = dir.write("draussen/1text1.txt", "bleibt");
+    fs::create_directory_symlink(dir.file("draussen"), dir.file("kartei/texte"));
+    fs::create_directory_symlink("bitmaps", dir.file("kartei/innen"));
+    dir.write("kartei/klaenge", "eine Datei");
+    const std::string root = dir.file("kartei");
+    struct Case {
+        const char* relative;
+        WriteError error;
+    };
+    for (const Case c : {Case{"texte/1text1.txt", WriteError::LinkOnTheWay},
+                         Case{"texte/neu/1text1.txt", WriteError::LinkOnTheWay},
+                         Case{"innen/1bild1.png", WriteError::LinkOnTheWay},
+                         Case{"klaenge/diktat1/sound0.mp3", WriteError::LinkOnTheWay},
+                         Case{"bitmaps/", WriteError::NotAFile}}) {
+        WriteError error = WriteError::None;
+        EXPECT_FALSE(writeFileBelow(root, c.relative, "neu", {}, &error)) << c.relative;
+        EXPECT_EQ(error, c.error) << c.relative;
+    }
+    EXPECT_EQ(namesIn(dir.file("draussen")), std::set<std::string>{"1text1.txt"});
+    EXPECT_EQ(slurp(victim), "bleibt");
+    EXPECT_TRUE(fs::is_empty(dir.file("kartei/bitmaps")));
+
+    ASSERT_TRUE(writeFileBelow(root, "metafiles/neu/1meta1.emf", "neu"));
+    EXPECT_EQ(slurp(dir.file("kartei/metafiles/neu/1meta1.emf")), "neu");
+    EXPECT_NE(writeErrorMessage(WriteError::LinkOnTheWay, "texte/1text1.txt")
+                  .find("\"texte/1text1.txt\" führt über eine symbolische Verknüpfung"),
+              std::string::npos);
+}
+
 TEST(AtomicFile, ASaveRemovesWhatAKilledSaveOfTheSameFileLeftBehind) {
     TempFolder dir;
     const std::string path = dir.write("k.lrn", "alt");

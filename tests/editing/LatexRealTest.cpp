@@ -102,6 +102,22 @@ TEST_F(LatexRealTest, TheWorkingFilesNeverGoThroughALink) {
     fs::remove_all(outside);
 }
 
+// The picture folder is looked at when the picture is written, after the
+// typesetting: a link put there meanwhile is not gone through.
+TEST_F(LatexRealTest, ThePictureIsNeverWrittenThroughALinkedPictureFolder) {
+    const std::string outside = folder + "-draussen";
+    fs::create_directories(outside);
+    writeBytes(outside + "/1bild1.png", "bleibt");
+    fs::create_directory_symlink(outside, file("bitmaps"));
+    const LatexOutcome outcome = renderer.render({folder, "$x$", "bitmaps/1bild1.png"});
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error,
+              "Das Bild des LaTeX-Textes konnte nicht nach bitmaps/1bild1.png kopiert werden.");
+    EXPECT_EQ(readBytes(outside + "/1bild1.png"), "bleibt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+    fs::remove_all(outside);
+}
+
 TEST_F(LatexRealTest, APageTallerThanAPictureMayBeIsRefusedWithItsSize) {
     // One letter scaled to 150 inches: gs writes a picture of more than 20000
     // pixels in height, which the card views would decode.

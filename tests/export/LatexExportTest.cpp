@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <algorithm>
 
 namespace vokabrix::test {
@@ -32,6 +34,16 @@ const char* const kPreambleLines[] = {
     "\\usepackage{amssymb}",
     "\\usepackage{morefloats}",
     "\\usepackage{listings}",
+    "\\DeclareInputText{172}{\\TextOrMath{\\textlnot}{\\lnot}}",
+    "\\DeclareInputText{177}{\\TextOrMath{\\textpm}{\\pm}}",
+    "\\DeclareInputText{178}{\\TextOrMath{\\texttwosuperior}{\\mathtwosuperior}}",
+    "\\DeclareInputText{179}{\\TextOrMath{\\textthreesuperior}{\\maththreesuperior}}",
+    "\\DeclareInputText{181}{\\TextOrMath{\\textmu}{\\mu}}",
+    "\\DeclareInputText{185}{\\TextOrMath{\\textonesuperior}{\\mathonesuperior}}",
+    "\\DeclareInputText{215}{\\TextOrMath{\\texttimes}{\\times}}",
+    "\\DeclareInputText{247}{\\TextOrMath{\\textdiv}{\\div}}",
+    "\\makeatletter\\@for\\@tempa:=1,2,3,4,5,6,7,8,11,14,15,16,17,18,19,20,21,22,23,24,25,26,27,"
+    "28,29,30,31,129,141,143,144,157\\do{\\DeclareInputText{\\@tempa}{}}\\makeatother",
     "\\newcounter{anzkarten}",
     "\\newenvironment{karte}",
     "{\\begin{figure}[tbp]%",
@@ -254,7 +266,8 @@ ProcessResult runIn(const fs::path& folder, const std::vector<std::string>& comm
 TEST(LatexExport, SpecialCharactersTypesetAndPrintAsTheyStand) {
     TempFolder dir;
     const fs::path folder = dir / "Kartei";
-    const std::string merged = "\xC3\x9C" "bungen"; // the merged folder on disk
+    const std::string merged = "\xC3\x9C"
+                               "bungen"; // the merged folder on disk
     ASSERT_TRUE(makePng(folder / "bitmaps/50%bild1.png", 40, 30));
     ASSERT_TRUE(makePng(folder / "bitmaps/C#bild2.png", 30, 30));
     ASSERT_TRUE(makePng(folder / merged / "bitmaps/7bild1.png", 20, 30));
@@ -280,16 +293,21 @@ TEST(LatexExport, SpecialCharactersTypesetAndPrintAsTheyStand) {
         k.textVorne = "texte/50%text1.txt";
         k.textHinten = "texte\\a  b{c}~^_&$.txt";
     });
-    add("50% & $5 #1 a_b {x} ~ ^ \\ Gr\xFC\xDF" "e \xB1\xD7\x81\r\nzwei", [](Karte& k) {
-        k.name = "C#";
-        k.latex = true;
-        k.textVorne = "texte/C#text1.txt";
-        k.bildHinten = "bitmaps\\C#bild2.png"; // written on the old platform
-    });
+    add("50% & $5 #1 a_b {x} ~ ^ \\ Gr\xFC\xDF"
+        "e \xB1\xD7\x81\r\nzwei",
+        [](Karte& k) {
+            k.name = "C#";
+            k.latex = true;
+            k.textVorne = "texte/C#text1.txt";
+            k.bildHinten = "bitmaps\\C#bild2.png"; // written on the old platform
+        });
     add("Dazugeladen", [](Karte& k) {
-        k.name = "\xDC" "bungen7";
-        k.bildVorne = "\xDC" "bungen\\bitmaps\\7bild1.png";
-        k.textHinten = "\xDC" "bungen/texte/7text2.txt";
+        k.name = "\xDC"
+                 "bungen7";
+        k.bildVorne = "\xDC"
+                      "bungen\\bitmaps\\7bild1.png";
+        k.textHinten = "\xDC"
+                       "bungen/texte/7text2.txt";
     });
     add("Fremde Pfade", [&](Karte& k) {
         k.textVorne = "texte/v.txt}\\input{" + (dir / "geheim.txt").string() + "}";
@@ -319,7 +337,8 @@ TEST(LatexExport, SpecialCharactersTypesetAndPrintAsTheyStand) {
     for (const char* shown : {
              "W\xC3\xB6rter_??? 50%#: Karte 1",
              "Redewendungen mit \"Hand\"",
-             "50% & $5 #1 a_b {x} ~ ^ \\ Gr\xC3\xBC\xC3\x9F" "e \xC2\xB1\xC3\x97 zwei",
+             "50% & $5 #1 a_b {x} ~ ^ \\ Gr\xC3\xBC\xC3\x9F"
+             "e \xC2\xB1\xC3\x97 zwei",
              "Prozent: 50% sicher",
              "Datei mit Sonderzeichen",
              "Tonart C\xE2\x99\xAF-Dur",
@@ -337,8 +356,71 @@ TEST(LatexExport, SpecialCharactersTypesetAndPrintAsTheyStand) {
     // The three pictures inside the folder, and only they.
     const auto images = runIn(folder, {"pdfimages", "-list", "doc.pdf"});
     ASSERT_TRUE(images.succeeded()) << images.error;
-    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 2 + 3)
-        << images.output;
+    EXPECT_EQ(std::count(images.output.begin(), images.output.end(), '\n'), 2 + 3) << images.output;
+}
+
+// The text of a PDF as pdftotext reads it, without white space: a listing's
+// flexible columns leave gaps that pdftotext does not always read as blanks.
+std::string pdfTextWithoutBlanks(const fs::path& folder, const std::string& pdf) {
+    const auto text = runIn(folder, {"pdftotext", pdf, "-"});
+    EXPECT_TRUE(text.succeeded()) << text.error;
+    std::string out;
+    for (char c : text.output)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
+// A text file holds whatever Windows-1252 can: listed as it stands or input
+// as LaTeX, it typesets, and its characters are printed.
+TEST(LatexExport, TextFilesWithAnyWindows1252CharacterTypesetAndPrintThem) {
+    TempFolder dir;
+    const fs::path folder = dir / "Kartei";
+    std::string upper, letters;
+    for (int c = 0xA1; c <= 0xBF; ++c)
+        upper += char(c);
+    for (int c = 0xC0; c <= 0xFF; ++c)
+        letters += char(c) + std::string(c % 32 == 31 ? "\r\n" : "");
+    writeBytes(folder / "texte/1text1.txt",
+               "Umlaute \xE4\xF6\xFC\xC4\xD6\xDC \xDF\r\n"
+               "Symbole \xB1 \xD7 \xB2 \xB3 \xB5 \xAC \xF7 \xB7 \xA7 \xB0 \xB9\r\n"
+               "Euro \x80 Zeichen \x84\x93\x94 \x96 \x85\r\n" +
+                   upper + "\r\n" + letters +
+                   "Steuer\x01\x1B\x0B\x81\x8D\x8F\x90\x9D\tzeichen\r\n");
+    writeBytes(folder / "texte/1text2.txt",
+               "Im Text \xB1\xB2 \xD7 und als Formel $a \xB1 b \xD7 c \xF7 d \xAC e$\r\n");
+    Kartei kartei;
+    Karte card;
+    card.textVorne = "texte/1text1.txt";
+    card.latexHinten = true;
+    card.textHinten = "texte/1text2.txt";
+    kartei.addCard(card);
+    ASSERT_TRUE(exportLatex(kartei, (folder / "doc.tex").string(), folder.string()));
+    const auto typeset =
+        runIn(folder, {"pdflatex", "-interaction=nonstopmode", "-halt-on-error", "doc.tex"});
+    ASSERT_TRUE(typeset.succeeded()) << typeset.output;
+
+    const std::string pdf = pdfTextWithoutBlanks(folder, "doc.pdf");
+    for (const char* shown : {
+             "Umlaute\u00E4\u00F6\u00FC\u00C4\u00D6\u00DC\u00DF",
+             "Symbole\u00B1\u00D7\u00B2\u00B3\u00B5\u00AC\u00F7\u00B7\u00A7\u00B0\u00B9",
+             // The Times fonts draw the euro sign from a C and two bars: it
+             // reads back as a C.
+             "EuroCZeichen\u201E\u201C\u201D\u2013...",
+             // Without the soft hyphen (0xAD), which prints only at a break.
+             "\u00A1\u00A2\u00A3\u00A4\u00A5\u00A6\u00A7\u00A8\u00A9\u00AA\u00AB\u00AC\u00AE"
+             "\u00AF\u00B0\u00B1\u00B2\u00B3\u00B4\u00B5\u00B6\u00B7\u00B8\u00B9\u00BA\u00BB"
+             "\u00BC\u00BD\u00BE\u00BF",
+             "\u00C0\u00C1\u00C2\u00C3\u00C4\u00C5\u00C6\u00C7\u00C8\u00C9\u00CA\u00CB\u00CC"
+             "\u00CD\u00CE\u00CF\u00D0\u00D1\u00D2\u00D3\u00D4\u00D5\u00D6\u00D7\u00D8\u00D9"
+             "\u00DA\u00DB\u00DC\u00DD\u00DE\u00DF",
+             "\u00E0\u00E1\u00E2\u00E3\u00E4\u00E5\u00E6\u00E7\u00E8\u00E9\u00EA\u00EB\u00EC"
+             "\u00ED\u00EE\u00EF\u00F0\u00F1\u00F2\u00F3\u00F4\u00F5\u00F6\u00F7\u00F8\u00F9"
+             "\u00FA\u00FB\u00FC\u00FD\u00FE\u00FF",
+             "Steuerzeichen",
+             "ImText\u00B1\u00B2\u00D7undalsFormela\u00B1b\u00D7c\u00F7d\u00ACe",
+         })
+        EXPECT_NE(pdf.find(shown), std::string::npos) << shown << "\n" << pdf;
 }
 
 } // namespace

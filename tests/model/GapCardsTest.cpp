@@ -73,12 +73,11 @@ TEST(GapCards, TextIsWrittenWithCrLf) {
     std::string pattern = (std::filesystem::temp_directory_path() / "vokabrix-gap-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::filesystem::path dir = pattern;
-    const auto file = (dir / "t.txt").string();
-    ASSERT_TRUE(writeCardText(file, "Gr\xfc\xdf\n\nx"));
-    std::ifstream in(file, std::ios::binary);
+    // A card file folder without "texte" gets it.
+    ASSERT_TRUE(writeCardText(dir.string(), "texte/t.txt", "Gr\xfc\xdf\n\nx"));
+    std::ifstream in(dir / "texte" / "t.txt", std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     EXPECT_EQ(s.str(), "Gr\xfc\xdf\r\n\r\nx");
-    EXPECT_FALSE(writeCardText((dir / "fehlt" / "t.txt").string(), "x"));
     std::filesystem::remove_all(dir);
 }

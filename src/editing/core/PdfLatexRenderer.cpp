@@ -118,7 +118,9 @@ LatexOutcome PdfLatexRenderer::render(const LatexJob& job) {
     std::string picture, refused;
     if (!readPictureFile(png.string(), picture, &refused))
         return failure("Das Bild des LaTeX-Textes kann nicht verwendet werden: " + refused);
-    if (!writeFileAtomically((folder / job.target).string(), picture, {false}))
+    // The typesetting took seconds: the folders to the target are opened now,
+    // without following a link.
+    if (!writeFileBelow(job.folder, job.target, picture, {false}))
         return failure("Das Bild des LaTeX-Textes konnte nicht nach " + job.target +
                        " kopiert werden.");
     return {true, {}};
