@@ -181,6 +181,8 @@ private:
         ++fields_;
         if (tooLong_)
             return;
+        if (std::memchr(data, '\0', length))
+            hasNul_ = true;
         if (rowBytes_ > limits_.maxRowBytes) {
             tooLong_ = true;
             std::vector<std::string>().swap(row_.fields);
@@ -190,9 +192,9 @@ private:
     }
 
     void rowEnd() {
-        if (tooLong_) {
+        if (tooLong_ || hasNul_) {
             if (handlers_.refused)
-                handlers_.refused({rowLine_, RowFault::TooLong});
+                handlers_.refused({rowLine_, tooLong_ ? RowFault::TooLong : RowFault::NulByte});
         } else {
             row_.line = rowLine_;
             if (handlers_.row && !handlers_.row(row_))
@@ -203,6 +205,7 @@ private:
         fields_ = 0;
         fieldLineEnds_ = 0;
         tooLong_ = false;
+        hasNul_ = false;
         inRow_ = false;
     }
 
@@ -223,6 +226,7 @@ private:
     std::size_t fields_ = 0;
     std::size_t fieldLineEnds_ = 0;
     bool tooLong_ = false;
+    bool hasNul_ = false;
     bool stopped_ = false;
 };
 

@@ -385,6 +385,8 @@ std::string refusalText(const RowRefusal& refusal) {
     case RowFault::TooMany:
         return line + " und alle folgenden: nicht gelesen (höchstens " +
                std::to_string(kMaxImportedCards) + " Karten auf einmal)";
+    case RowFault::NulByte:
+        return line + ": enthält Nullbytes (keine Textdatei, oder die Kodierung passt nicht)";
     }
     return line;
 }
