@@ -166,6 +166,26 @@ menu_open() {
   return 1
 }
 
+# WxH from the top-left corner of window ID's frame to the bottom-right corner
+# of the open menu: the part of the screen that shows the window's menu bar and
+# the whole menu.
+menu_part() {
+  local w info x y width height right=0 bottom=0 frame
+  for w in $(xdotool search --onlyvisible --classname vokabrix 2>/dev/null); do
+    info=$(xwininfo -id "$w")
+    grep -q "Override Redirect State: yes" <<<"$info" || continue
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    width=$(awk '/Width:/ {print $2}' <<<"$info")
+    height=$(awk '/Height:/ {print $2}' <<<"$info")
+    [ $((x + width)) -gt "$right" ] && right=$((x + width))
+    [ $((y + height)) -gt "$bottom" ] && bottom=$((y + height))
+  done
+  frame=$(frame_rect "$1")
+  IFS=, read -r x y _ _ <<<"$frame"
+  echo "$((right - x + 8))x$((bottom - y + 8))"
+}
+
 # Runs the highlighted menu item. The toolkit may let a Return pass right after
 # a menu opened; it is pressed again only while the menu is still open.
 run_item() {
@@ -272,7 +292,7 @@ shot hauptfenster "$main"
 
 # The "Datei" menu.
 menu 0
-shot menu-datei "$main" 440x345
+shot menu-datei "$main" "$(menu_part "$main")"
 xdotool key Escape Escape
 settle
 
@@ -295,11 +315,20 @@ shot rueckseite "$back"
 xdotool key Escape
 activate "$main"
 
-# Browsing, and the card entry of the card shown.
+# Browsing: Enter shows the second card, a plain one; back on the first card,
+# the card entry of the card shown.
 menu 3 1
 browse=$(window_named '^Karten durch')
 activate "$browse"
+# Each card comes in a dialog of its own.
+xdotool key Return
+settle
+browse=$(window_named '^Karten durch')
 shot durchblaettern "$browse"
+xdotool key alt+less
+settle
+browse=$(window_named '^Karten durch')
+activate "$browse"
 xdotool key alt+b
 entry=$(window_named '^Karteneingabe Neu2$')
 xdotool windowsize --sync "$entry" 1100 760
@@ -316,8 +345,8 @@ menu 2 2
 cloze=$(window_named '^Neue L.*ckentextkarte$')
 activate "$cloze"
 xdotool type --delay 30 "Sprichwort"
-# Past the text panel's "..." and "LaTeX" into its text.
-xdotool key Tab Tab Tab
+# Tab goes from the heading into the text panel's text.
+xdotool key Tab
 xdotool type --delay 30 "Wer A sagt, muss auch B sagen."
 # "auch B" becomes the gap.
 xdotool key End Left Left Left Left Left Left Left
