@@ -230,7 +230,8 @@ menu() {
 }
 
 # Waits until the window shows the colour (#RRGGBB), e.g. the due bar's red
-# after the first refresh.
+# after the first refresh; fails when it never does (the picture would not
+# show what the guide says).
 wait_for_colour() {
   local id=$1 colour=$2 colours
   for _ in $(seq 100); do
@@ -239,6 +240,7 @@ wait_for_colour() {
     sleep 0.1
   done
   echo "the window never showed $colour" >&2
+  return 1
 }
 
 app=""
@@ -354,7 +356,9 @@ xdotool key shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
 settle # "Hinzufügen" is enabled once the toolkit has seen the selection
 xdotool key alt+h
 settle
+# The gap, no longer selected, is red on turquoise.
 xdotool key End
+wait_for_colour "$cloze" '#00FFFF'
 shot lueckentext "$cloze"
 xdotool key Escape
 activate "$main"
@@ -366,6 +370,8 @@ activate "$dictation"
 xdotool type --delay 30 "Es regnet. Wir bleiben heute zu Hause! Morgen scheint die Sonne."
 xdotool key alt+w
 xdotool windowsize --sync "$dictation" 760 560
+# The sentences found, yellow and green by turns.
+wait_for_colour "$dictation" '#00FF00'
 shot diktat "$dictation"
 xdotool key Escape
 activate "$main"
