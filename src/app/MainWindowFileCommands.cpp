@@ -20,7 +20,9 @@
 #include <wx/textdlg.h>
 
 #include <filesystem>
+#include <future>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,8 +242,18 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
     ownsRecovery_ = ownsRecovery;
     recoveryTimer_.Stop();
     recoveryDue_ = false;
-    const CardFileIdentity onDisk = CardFileIdentity::of(gui::pathFromWx(path), true);
-    restored_ = ownsRecovery && offerRecoveryCopy(path, onDisk);
+    // The hash of the whole file for its identity is taken on a worker while
+    // the cards load; only the check of a recovery copy waits for it first.
+    const std::string file = gui::pathFromWx(path);
+    std::future<CardFileIdentity> hashing =
+        std::async(std::launch::async, [file] { return CardFileIdentity::of(file, true); });
+    std::optional<CardFileIdentity> hashed;
+    const auto onDisk = [&]() -> const CardFileIdentity& {
+        if (!hashed)
+            hashed = hashing.get();
+        return *hashed;
+    };
+    restored_ = ownsRecovery && RecoveryCopy::copyTime(file) && offerRecoveryCopy(path, onDisk());
     if (!restored_) {
         std::string error;
         if (!kartei_.load(gui::pathFromWx(path), {}, &error)) {
@@ -251,7 +263,7 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
         }
     }
     currentPath_ = path;
-    diskIdentity_ = onDisk;
+    diskIdentity_ = onDisk();
     changeDirectory(folder);
     setCardFileTitle();
     const std::int32_t max = kartei_.maxNumber();
