@@ -303,6 +303,21 @@ TEST_F(WordListImport, AFailedWriteSaysWhyAndLeavesNoFileBehind) {
     EXPECT_EQ(fileBytes(folder_ / "texte"), "keine Ordner");
 }
 
+TEST_F(WordListImport, NoTextFileIsWrittenThroughALinkedTextFolder) {
+    const fs::path outside = root_ / "aussen";
+    fs::create_directories(outside);
+    fs::remove_all(folder_ / "texte");
+    fs::create_directory_symlink(outside, folder_ / "texte");
+    ImportOptions options;
+    options.separator = ';';
+    const ImportPlan plan = planImport("a;b\n", options, kartei_, folder_.string(), 1);
+    std::string error;
+    EXPECT_EQ(writeImportFiles(folder_.string(), plan, {}, &error), WriteOutcome::Failed);
+    EXPECT_NE(error.find("symbolische Verknüpfung"), std::string::npos) << error;
+    EXPECT_TRUE(filesIn(outside).empty());
+    EXPECT_TRUE(fs::is_symlink(folder_ / "texte"));
+}
+
 TEST_F(WordListImport, TheSummaryCountsAndListsLines) {
     ImportOptions options;
     options.separator = ';';
