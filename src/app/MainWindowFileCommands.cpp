@@ -4,7 +4,7 @@
 #include "app/FileCommandTexts.h"
 #include "app/FolderCopy.h"
 #include "app/MainWindow.h"
-#include "common/FileCopy.h"
+#include "common/AtomicFile.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
 #include "model/CardNumbers.h"
@@ -398,7 +398,7 @@ bool lern_hauptfenster::saveCardFile() {
         return false;
     // The backup copy is written like the card file: a kill never leaves a
     // cut one.
-    if (before.exists && !copyFileAtomically(path, path + ".bak") &&
+    if (before.exists && !copyFileAtomically(path, path + ".bak", FileKind::CardFile) &&
         ask().question(texts::kBackupFailedQuestion, "Frage:", wxYES_NO | wxICON_WARNING, this) !=
             wxYES)
         return false;
