@@ -150,6 +150,14 @@ public:
             return true;
         }
         headerSeen_ = true;
+        // A NUL is no character of a card's text: the text panel would not
+        // open the file. A UTF-16 list without its mark has one in each row.
+        if (std::any_of(row.fields.begin(), row.fields.end(), [](const std::string& field) {
+                return field.find('\0') != std::string::npos;
+            })) {
+            plan_.refused.push_back({row.line, RowFault::NulByte});
+            return true;
+        }
         // Duplicates are found by the list's own text: two words that both
         // turn into "?" are not the same.
         if (options_.duplicates == Duplicates::Skip) {
@@ -397,6 +405,9 @@ std::string refusalText(const RowRefusal& refusal) {
     case RowFault::NotRead:
         return line + " und alle folgenden: nicht gelesen (zu viele Anführungszeichen, die nicht "
                       "geschlossen werden)";
+    case RowFault::NulByte:
+        return line + ": enthält Nullbytes, also keinen Text in dieser Kodierung (UTF-16 ohne "
+                      "Byte-Order-Mark? Dann UTF-16 als Kodierung wählen)";
     case RowFault::TooMany:
         return line + " und alle folgenden: nicht gelesen (höchstens " +
                std::to_string(kMaxImportedCards) + " Karten auf einmal)";
