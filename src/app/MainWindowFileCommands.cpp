@@ -7,6 +7,7 @@
 #include "common/AtomicFile.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "model/CardNumbers.h"
 #include "model/MediaPaths.h"
 #include "model/Messages.h"
@@ -397,13 +398,19 @@ bool lern_hauptfenster::saveCardFile() {
                        wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
     // The backup copy is written like the card file: a kill never leaves a
-    // cut one.
-    if (before.exists && !copyFileAtomically(path, path + ".bak", FileKind::CardFile) &&
-        ask().question(texts::kBackupFailedQuestion, "Frage:", wxYES_NO | wxICON_WARNING, this) !=
-            wxYES)
+    // cut one. Both take a while for a large card file: on a worker, the
+    // windows stay alive.
+    bool backedUp = true;
+    if (before.exists)
+        gui::waitKeepingWindowsAlive(
+            [&] { backedUp = copyFileAtomically(path, path + ".bak", FileKind::CardFile); });
+    if (!backedUp && ask().question(texts::kBackupFailedQuestion,
+                                    "Frage:", wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
     WriteError error = WriteError::None;
-    if (!kartei_.save(path, {}, &error)) {
+    bool saved = false;
+    gui::waitKeepingWindowsAlive([&] { saved = kartei_.save(path, {}, &error); });
+    if (!saved) {
         // The changes are still only in memory: the mark stays.
         ask().error(error == WriteError::ReadOnly ? wxString::Format(texts::kReadOnly, target)
                                                   : wxString(messages::kSaveFailed));
