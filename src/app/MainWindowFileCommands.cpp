@@ -361,7 +361,11 @@ bool lern_hauptfenster::copyFolder(const wxString& from, const wxString& to) {
     wxString target = to;
     if (!target.EndsWith("/"))
         target += "/";
-    if (!copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target))) {
+    // A large folder takes a while: copied on a worker, the windows stay alive.
+    bool copied = false;
+    gui::waitKeepingWindowsAlive(
+        [&] { copied = copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target)); });
+    if (!copied) {
         ask().error(source + texts::kCopySourceMissing);
         return false;
     }

@@ -294,7 +294,11 @@ TEST_F(FileCommandsTest, MergeAsksForAFreePrefixAndCopiesTheOtherFolder) {
     window().openCardFile(wx(own));
     prompter_.files = {wx(other)};
     prompter_.texts = {std::nullopt, wxString("x"), wxString("../y"), wxString("y")};
+    // The folder is copied on a worker: the window's events are served meanwhile.
+    int served = 0;
+    wxTheApp->CallAfter([&] { ++served; });
     command(ids::kMerge);
+    EXPECT_EQ(served, 1);
 
     EXPECT_EQ(prompter_.texts_of("text"), std::vector<wxString>(4, kPrefixPrompt));
     EXPECT_TRUE(window().modified());
