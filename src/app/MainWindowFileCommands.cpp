@@ -4,9 +4,10 @@
 #include "app/FileCommandTexts.h"
 #include "app/FolderCopy.h"
 #include "app/MainWindow.h"
-#include "common/FileCopy.h"
+#include "common/AtomicFile.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "model/CardNumbers.h"
 #include "model/MediaPaths.h"
 #include "model/Messages.h"
@@ -372,7 +373,11 @@ bool lern_hauptfenster::copyFolder(const wxString& from, const wxString& to) {
     wxString target = to;
     if (!target.EndsWith("/"))
         target += "/";
-    if (!copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target))) {
+    // A large folder takes a while: copied on a worker, the windows stay alive.
+    bool copied = false;
+    gui::waitKeepingWindowsAlive(
+        [&] { copied = copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target)); });
+    if (!copied) {
         ask().error(source + texts::kCopySourceMissing);
         return false;
     }
@@ -409,13 +414,19 @@ bool lern_hauptfenster::saveCardFile() {
                        wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
     // The backup copy is written like the card file: a kill never leaves a
-    // cut one.
-    if (before.exists && !copyFileAtomically(path, path + ".bak") &&
-        ask().question(texts::kBackupFailedQuestion, "Frage:", wxYES_NO | wxICON_WARNING, this) !=
-            wxYES)
+    // cut one. Both take a while for a large card file: on a worker, the
+    // windows stay alive.
+    bool backedUp = true;
+    if (before.exists)
+        gui::waitKeepingWindowsAlive(
+            [&] { backedUp = copyFileAtomically(path, path + ".bak", FileKind::CardFile); });
+    if (!backedUp && ask().question(texts::kBackupFailedQuestion,
+                                    "Frage:", wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
     WriteError error = WriteError::None;
-    if (!kartei_.save(path, {}, &error)) {
+    bool saved = false;
+    gui::waitKeepingWindowsAlive([&] { saved = kartei_.save(path, {}, &error); });
+    if (!saved) {
         // The changes are still only in memory: the mark stays.
         ask().error(error == WriteError::ReadOnly ? wxString::Format(texts::kReadOnly, target)
                                                   : wxString(messages::kSaveFailed));
