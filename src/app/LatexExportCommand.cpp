@@ -4,11 +4,11 @@
 #include "export/LatexExport.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "model/Messages.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 namespace vokabrix::app {
 
@@ -22,9 +22,12 @@ void lern_hauptfenster::onLatexSave(wxCommandEvent&) {
     if (!wxFileName(path).HasExt())
         path += ".tex";
     // The pictures' bounding boxes are written beside them, which takes a
-    // moment for large card files.
-    wxBusyCursor busy;
-    if (!exportLatex(kartei_, gui::pathFromWx(path), gui::pathFromWx(cardFile.GetPath())))
+    // while for large card files: on a worker, the windows stay alive.
+    bool written = false;
+    gui::waitKeepingWindowsAlive([&] {
+        written = exportLatex(kartei_, gui::pathFromWx(path), gui::pathFromWx(cardFile.GetPath()));
+    });
+    if (!written)
         gui::prompter().error(messages::kSaveFailed);
 }
 

@@ -4,9 +4,10 @@
 #include "app/FileCommandTexts.h"
 #include "app/FolderCopy.h"
 #include "app/MainWindow.h"
-#include "common/FileCopy.h"
+#include "common/AtomicFile.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "model/CardNumbers.h"
 #include "model/MediaPaths.h"
 #include "model/Messages.h"
@@ -20,7 +21,9 @@
 #include <wx/textdlg.h>
 
 #include <filesystem>
+#include <future>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,8 +243,18 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
     ownsRecovery_ = ownsRecovery;
     recoveryTimer_.Stop();
     recoveryDue_ = false;
-    const CardFileIdentity onDisk = CardFileIdentity::of(gui::pathFromWx(path), true);
-    restored_ = ownsRecovery && offerRecoveryCopy(path, onDisk);
+    // The hash of the whole file for its identity is taken on a worker while
+    // the cards load; only the check of a recovery copy waits for it first.
+    const std::string file = gui::pathFromWx(path);
+    std::future<CardFileIdentity> hashing =
+        std::async(std::launch::async, [file] { return CardFileIdentity::of(file, true); });
+    std::optional<CardFileIdentity> hashed;
+    const auto onDisk = [&]() -> const CardFileIdentity& {
+        if (!hashed)
+            hashed = hashing.get();
+        return *hashed;
+    };
+    restored_ = ownsRecovery && RecoveryCopy::copyTime(file) && offerRecoveryCopy(path, onDisk());
     if (!restored_) {
         std::string error;
         if (!kartei_.load(gui::pathFromWx(path), {}, &error)) {
@@ -251,7 +264,7 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
         }
     }
     currentPath_ = path;
-    diskIdentity_ = onDisk;
+    diskIdentity_ = onDisk();
     changeDirectory(folder);
     setCardFileTitle();
     const std::int32_t max = kartei_.maxNumber();
@@ -360,7 +373,11 @@ bool lern_hauptfenster::copyFolder(const wxString& from, const wxString& to) {
     wxString target = to;
     if (!target.EndsWith("/"))
         target += "/";
-    if (!copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target))) {
+    // A large folder takes a while: copied on a worker, the windows stay alive.
+    bool copied = false;
+    gui::waitKeepingWindowsAlive(
+        [&] { copied = copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target)); });
+    if (!copied) {
         ask().error(source + texts::kCopySourceMissing);
         return false;
     }
@@ -397,13 +414,19 @@ bool lern_hauptfenster::saveCardFile() {
                        wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
     // The backup copy is written like the card file: a kill never leaves a
-    // cut one.
-    if (before.exists && !copyFileAtomically(path, path + ".bak") &&
-        ask().question(texts::kBackupFailedQuestion, "Frage:", wxYES_NO | wxICON_WARNING, this) !=
-            wxYES)
+    // cut one. Both take a while for a large card file: on a worker, the
+    // windows stay alive.
+    bool backedUp = true;
+    if (before.exists)
+        gui::waitKeepingWindowsAlive(
+            [&] { backedUp = copyFileAtomically(path, path + ".bak", FileKind::CardFile); });
+    if (!backedUp && ask().question(texts::kBackupFailedQuestion,
+                                    "Frage:", wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
     WriteError error = WriteError::None;
-    if (!kartei_.save(path, {}, &error)) {
+    bool saved = false;
+    gui::waitKeepingWindowsAlive([&] { saved = kartei_.save(path, {}, &error); });
+    if (!saved) {
         // The changes are still only in memory: the mark stays.
         ask().error(error == WriteError::ReadOnly ? wxString::Format(texts::kReadOnly, target)
                                                   : wxString(messages::kSaveFailed));

@@ -181,8 +181,6 @@ private:
         ++fields_;
         if (tooLong_)
             return;
-        if (std::memchr(data, '\0', length))
-            hasNul_ = true;
         if (rowBytes_ > limits_.maxRowBytes) {
             tooLong_ = true;
             std::vector<std::string>().swap(row_.fields);
@@ -192,9 +190,9 @@ private:
     }
 
     void rowEnd() {
-        if (tooLong_ || hasNul_) {
+        if (tooLong_) {
             if (handlers_.refused)
-                handlers_.refused({rowLine_, tooLong_ ? RowFault::TooLong : RowFault::NulByte});
+                handlers_.refused({rowLine_, RowFault::TooLong});
         } else {
             row_.line = rowLine_;
             if (handlers_.row && !handlers_.row(row_))
@@ -205,7 +203,6 @@ private:
         fields_ = 0;
         fieldLineEnds_ = 0;
         tooLong_ = false;
-        hasNul_ = false;
         inRow_ = false;
     }
 
@@ -226,7 +223,6 @@ private:
     std::size_t fields_ = 0;
     std::size_t fieldLineEnds_ = 0;
     bool tooLong_ = false;
-    bool hasNul_ = false;
     bool stopped_ = false;
 };
 

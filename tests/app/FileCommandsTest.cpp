@@ -12,6 +12,7 @@
 #include "model/RecoveryCopy.h"
 #include "support/ModalDriver.h"
 
+#include <wx/app.h>
 #include <wx/textctrl.h>
 
 #include <wx/filefn.h>
@@ -293,7 +294,11 @@ TEST_F(FileCommandsTest, MergeAsksForAFreePrefixAndCopiesTheOtherFolder) {
     window().openCardFile(wx(own));
     prompter_.files = {wx(other)};
     prompter_.texts = {std::nullopt, wxString("x"), wxString("../y"), wxString("y")};
+    // The folder is copied on a worker: the window's events are served meanwhile.
+    int served = 0;
+    wxTheApp->CallAfter([&] { ++served; });
     command(ids::kMerge);
+    EXPECT_EQ(served, 1);
 
     EXPECT_EQ(prompter_.texts_of("text"), std::vector<wxString>(4, kPrefixPrompt));
     EXPECT_TRUE(window().modified());
@@ -354,7 +359,12 @@ TEST_F(FileCommandsTest, SavingTwiceKeepsTheContentBeforeTheSecondSaveAsBackup) 
     const std::string first = readFile(d / "Vok.lrn");
 
     window().kartei().addCard(CardBuilder().name("2"));
+    // Backup copy and card file are written on a worker: the window's events
+    // are served meanwhile.
+    int served = 0;
+    wxTheApp->CallAfter([&] { ++served; });
     command(ids::kSave);
+    EXPECT_EQ(served, 1);
     EXPECT_EQ(readFile(d / "Vok.lrn.bak"), first);
     EXPECT_NE(readFile(d / "Vok.lrn"), first);
     EXPECT_TRUE(prompter_.texts_of("error").empty());

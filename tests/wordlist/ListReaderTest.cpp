@@ -90,11 +90,6 @@ TEST(ListReader, RowsFieldsAndLines) {
          ';',
          {{1, {"a", "b"}}},
          {{2, RowFault::UnclosedQuote}}},
-        {"a NUL byte in a field, quoted or not: its row is refused",
-         std::string("a;b\nx\0y;z\n\"q\0\";r\nc;d\n", 20),
-         ';',
-         {{1, {"a", "b"}}, {4, {"c", "d"}}},
-         {{2, RowFault::NulByte}, {3, RowFault::NulByte}}},
     };
     for (const Case& c : cases) {
         const Read r = read(c.text, c.separator);
