@@ -73,6 +73,26 @@ bool collect(const fs::path& folder, const fs::path& archive, std::vector<PackEn
     return true;
 }
 
+// The German message when an archive of entries would hold more entries or a
+// larger directory than an unpack accepts: such an archive could not be
+// unpacked again.
+std::optional<std::string> tooLargeToUnpack(const std::vector<PackEntry>& entries,
+                                            const PackLimits& limits) {
+    constexpr std::uint64_t kDirectoryEntry = 46; // and the name
+    std::uint64_t directoryBytes = 0;
+    for (const PackEntry& entry : entries)
+        directoryBytes += kDirectoryEntry + entry.name.size();
+    const std::string notWritten =
+        "; eine Zipdatei davon ließe sich nicht wieder entpacken. Es wurde nichts geschrieben.";
+    if (entries.size() > limits.maxEntries)
+        return "Der Ordner der Kartei enthält mehr als " + std::to_string(limits.maxEntries) +
+               " Dateien und Ordner" + notWritten;
+    if (directoryBytes > limits.maxDirectoryBytes)
+        return "Die Namen im Ordner der Kartei sind zusammen länger als " +
+               std::to_string(limits.maxDirectoryBytes >> 20) + " MiB" + notWritten;
+    return std::nullopt;
+}
+
 struct ProgressState {
     const ZipProgress* progress;
     bool stopped = false;
@@ -157,9 +177,16 @@ std::vector<ZipEntry> listEntries(zip_t* za) {
 // than the limits; nothing when it may be opened.
 std::optional<std::string> directoryTooLarge(std::uint64_t size, const ArchiveBytes& read) {
     const DirectoryClaim claim = largestDirectoryClaim(size, read);
+    // A directory entry takes at least 46 bytes; 65535 is also what a Zip64
+    // archive writes into its plain end record, whatever its size.
+    constexpr std::uint64_t kSmallestDirectoryEntry = 46;
+    const std::uint64_t entriesTheBytesHold =
+        std::max<std::uint64_t>(0xFFFF, size / kSmallestDirectoryEntry);
     if (claim.entries > kMaxZipEntries)
         return "Die Zipdatei enthält mehr als " + std::to_string(kMaxZipEntries) +
                " Einträge und wird nicht entpackt.";
+    if (claim.entries > entriesTheBytesHold)
+        return "Die Zipdatei ist beschädigt: sie nennt mehr Einträge, als sie enthalten kann.";
     if (claim.bytes > kMaxZipDirectoryBytes)
         return "Das Inhaltsverzeichnis der Zipdatei ist größer als " +
                std::to_string(kMaxZipDirectoryBytes >> 20) + " MiB; sie wird nicht entpackt.";
@@ -375,10 +402,12 @@ std::optional<std::string> refusalReason(const std::vector<ZipEntry>& entries,
 // ---------------------------------------------------------------- packing
 
 ZipResult packFolder(const std::string& folder, const std::string& archivePath,
-                     const ZipProgress& progress) {
+                     const ZipProgress& progress, PackLimits limits) {
     std::vector<PackEntry> entries;
     if (!collect(folder, archivePath, entries))
         return failure("Der Ordner der Kartei konnte nicht gelesen werden.");
+    if (const auto refusal = tooLargeToUnpack(entries, limits))
+        return failure(*refusal);
     const std::string writeFailed =
         "Die Zipdatei " + archivePath + " konnte nicht geschrieben werden.";
     if (entries.empty())

@@ -14,6 +14,15 @@
 
 namespace vokabrix {
 
+// Archives whose central directory claims more entries or bytes are not
+// opened, nor those claiming more entries than their bytes can hold: the zip
+// library allocates for every claimed entry before it reads one. Listing takes
+// about 300 bytes an entry, so memory follows the directory the archive really
+// has. The limits stay above any card file folder the program makes (an
+// import makes up to a million text files); packing refuses folders beyond them.
+inline constexpr std::uint64_t kMaxZipEntries = 2000000;
+inline constexpr std::uint64_t kMaxZipDirectoryBytes = std::uint64_t{256} << 20;
+
 // Told the share done (0 to 1); returning false stops the work.
 using ZipProgress = std::function<bool(double done)>;
 
@@ -24,13 +33,19 @@ struct ZipResult {
     std::string error;
 };
 
+struct PackLimits {
+    std::uint64_t maxEntries = kMaxZipEntries;
+    std::uint64_t maxDirectoryBytes = kMaxZipDirectoryBytes;
+};
+
 // Packs every file and folder below folder into a new archive at archivePath
 // (replaced when it exists; a symbolic link or anything else but a regular file
 // there is refused). The archive itself is left out when it lies inside the
-// folder; symbolic links are left out. Nothing is left at archivePath on
-// failure or when stopped.
+// folder; symbolic links are left out. A folder with more entries, or longer
+// names, than an unpack accepts is refused before anything is written. Nothing
+// is left at archivePath on failure or when stopped.
 ZipResult packFolder(const std::string& folder, const std::string& archivePath,
-                     const ZipProgress& progress = {});
+                     const ZipProgress& progress = {}, PackLimits limits = {});
 
 struct UnpackLimits {
     std::uint64_t maxBytes = std::uint64_t{4} << 30; // unpacked size of the whole archive
@@ -61,11 +76,6 @@ struct ZipEntry {
     bool encrypted = false;
     bool methodSupported = true; // a packing method that is unpacked in bounded memory
 };
-
-// Archives whose central directory claims more entries or bytes are not
-// opened: listing them would take more memory than an unpack may use.
-inline constexpr std::uint64_t kMaxZipEntries = 100000;
-inline constexpr std::uint64_t kMaxZipDirectoryBytes = std::uint64_t{8} << 20;
 
 // The most an entry's content is handed over at once.
 inline constexpr std::size_t kZipPieceSize = std::size_t{256} << 10;

@@ -135,6 +135,32 @@ TEST_F(CliExport, FailuresExitWithOneAndAGermanMessage) {
     EXPECT_NE(none.error.find("Lerndatei"), std::string::npos);
 }
 
+// An import of a long word list makes a folder of more than a hundred
+// thousand text files; its archive unpacks again as it was packed.
+TEST_F(CliExport, AFolderOfManyFilesMadeByAnImportPacksAndUnpacksAgain) {
+    {
+        std::ofstream list(root_ / "liste.tsv");
+        for (int i = 1; i <= 50001; ++i)
+            list << "Wort" << i << "\tword" << i << "\n";
+    }
+    const fs::path lrn = root_ / "gross/gross.lrn";
+    ASSERT_EQ(cli({"import", (root_ / "liste.tsv").string(), lrn.string()}).exitCode, 0);
+    ASSERT_GT(
+        std::distance(fs::directory_iterator(root_ / "gross/texte"), fs::directory_iterator()),
+        100000);
+    const ProcessResult pack = cli({"pack", lrn.string(), (root_ / "gross.zip").string()});
+    ASSERT_EQ(pack.exitCode, 0) << pack.error;
+    const ProcessResult unpack =
+        cli({"unpack", (root_ / "gross.zip").string(), (root_ / "neu").string()});
+    ASSERT_EQ(unpack.exitCode, 0) << unpack.error;
+    EXPECT_EQ(read(root_ / "neu/gross.lrn"), read(lrn));
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(root_ / "neu/texte"), fs::directory_iterator()),
+        std::distance(fs::directory_iterator(root_ / "gross/texte"), fs::directory_iterator()));
+    for (const char* name : {"1text1.txt", "50001text2.txt"})
+        EXPECT_EQ(read(root_ / "neu/texte" / name), read(root_ / "gross/texte" / name)) << name;
+}
+
 // A link that is already in the target folder is never written through.
 TEST_F(CliExport, UnpackDoesNotWriteThroughALinkInTheTarget) {
     ASSERT_EQ(

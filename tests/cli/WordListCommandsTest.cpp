@@ -144,6 +144,18 @@ TEST_F(CliWordList, ExportThenImportGivesTheSameCards) {
     EXPECT_EQ(read(root_ / "a/texte/2text1.txt"), read(root_ / "b/texte/2text1.txt"));
 }
 
+// A program file chosen by mistake: rows with NUL bytes make no card, so no
+// text file is written that the card view would refuse.
+TEST_F(CliWordList, RowsOfABinaryFileWithNulBytesAreListedNotImported) {
+    const fs::path cardFile = root_ / "bin/bin.lrn";
+    const ProcessResult r = cli({"import", "/usr/bin/true", cardFile.string()});
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    EXPECT_NE(r.output.find("enthält Nullbytes"), std::string::npos) << r.output;
+    for (const auto& entry : fs::directory_iterator(root_ / "bin/texte"))
+        EXPECT_EQ(read(entry.path()).find('\0'), std::string::npos) << entry.path();
+    EXPECT_EQ(read(cardFile).find('\0'), std::string::npos);
+}
+
 TEST_F(CliWordList, WrongCallsAndFailures) {
     const std::string words = list("w.csv", "a;b\n");
     const fs::path target = root_ / "k/k.lrn";

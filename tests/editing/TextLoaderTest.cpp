@@ -138,7 +138,7 @@ TEST_F(TextLoaderTest, TypedUmlautsReachTheFileAsWindows1252) {
     for (wxChar c : u8("Größe ä€")) {
         wxKeyEvent key(wxEVT_CHAR);
         key.m_uniChar = c;
-        key.m_keyCode = c < 128 ? c : WXK_NONE;
+        key.m_keyCode = c < 128 ? static_cast<int>(c) : static_cast<int>(WXK_NONE);
         ASSERT_TRUE(panel->textCtrl()->EmulateKeyPress(key));
     }
     EXPECT_EQ(panel->text(), u8("Größe ä€"));

@@ -212,6 +212,19 @@ TEST(ZipArchive, PackingFailuresLeaveNoArchive) {
     EXPECT_NE(linked.error.find("keine gewöhnliche Datei"), std::string::npos) << linked.error;
     EXPECT_TRUE(fs::is_symlink(dir / "c.zip"));
     EXPECT_EQ(readBytes(dir / "opfer.zip"), "bleibt");
+
+    // A folder that would make an archive no unpack accepts is not packed.
+    const std::pair<PackLimits, const char*> tooLarge[] = {
+        {{3, std::uint64_t{1} << 20}, "mehr als 3 Dateien und Ordner"},
+        {{1000, 100}, "zusammen länger als 0 MiB"},
+    };
+    for (const auto& [limits, message] : tooLarge) {
+        const ZipResult refused =
+            packFolder((dir / "Obst").string(), (dir / "d.zip").string(), {}, limits);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_NE(refused.error.find(message), std::string::npos) << refused.error;
+        EXPECT_FALSE(fs::exists(dir / "d.zip"));
+    }
 }
 
 // Each hostile archive is refused before anything is written.
@@ -447,7 +460,7 @@ TEST(ZipArchive, ArchivesWhoseDirectoryClaimsTooMuchAreNotOpened) {
     std::string big = readBytes(dir / "a.zip");
     const std::size_t end = big.rfind(std::string_view("PK\x05\x06", 4));
     ASSERT_NE(end, std::string::npos);
-    big[end + 14] = '\x90'; // directory size 9 MiB
+    big[end + 15] = '\x10'; // directory size 256 MiB and more
     writeBytes(dir / "gross.zip", big);
 
     // A Zip64 end record claiming a million entries.
@@ -457,18 +470,22 @@ TEST(ZipArchive, ArchivesWhoseDirectoryClaimsTooMuchAreNotOpened) {
             out += static_cast<char>((value >> (8 * i)) & 0xFF);
         return out;
     };
-    std::string many = std::string("PK\x06\x06", 4) + little(44, 8) + little(45, 2) +
-                       little(45, 2) + little(0, 4) + little(0, 4) + little(1000000, 8) +
-                       little(1000000, 8) + little(0, 8) + little(0, 8);
-    many += std::string("PK\x06\x07", 4) + little(0, 4) + little(0, 8) + little(1, 4);
-    many += std::string("PK\x05\x06", 4) + little(0, 4) + little(0xFFFF, 2) + little(0xFFFF, 2) +
-            little(0xFFFFFFFF, 4) + little(0xFFFFFFFF, 4) + little(0, 2);
-    writeBytes(dir / "viele.zip", many);
+    // Zip64 end records claiming three and one million entries, in a few bytes.
+    for (const auto& [name, entries] : {std::pair{"viele.zip", 3000000}, {"kurz.zip", 1000000}}) {
+        std::string many = std::string("PK\x06\x06", 4) + little(44, 8) + little(45, 2) +
+                           little(45, 2) + little(0, 4) + little(0, 4) + little(entries, 8) +
+                           little(entries, 8) + little(0, 8) + little(0, 8);
+        many += std::string("PK\x06\x07", 4) + little(0, 4) + little(0, 8) + little(1, 4);
+        many += std::string("PK\x05\x06", 4) + little(0, 4) + little(0xFFFF, 2) +
+                little(0xFFFF, 2) + little(0, 4) + little(0xFFFFFFFF, 4) + little(0, 2);
+        writeBytes(dir / name, many);
+    }
 
     fs::create_directory(dir / "ziel");
     const std::pair<const char*, const char*> cases[] = {
-        {"gross.zip", "Das Inhaltsverzeichnis der Zipdatei ist größer als 8 MiB"},
-        {"viele.zip", "Die Zipdatei enthält mehr als 100000 Einträge"},
+        {"gross.zip", "Das Inhaltsverzeichnis der Zipdatei ist größer als 256 MiB"},
+        {"viele.zip", "Die Zipdatei enthält mehr als 2000000 Einträge"},
+        {"kurz.zip", "Die Zipdatei ist beschädigt: sie nennt mehr Einträge"},
     };
     for (const auto& [name, message] : cases) {
         const ZipResult result = unpackArchive((dir / name).string(), (dir / "ziel").string());

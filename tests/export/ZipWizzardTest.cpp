@@ -196,10 +196,13 @@ TEST_F(ZipWizzardTest, LabelsStayWhenTheProgramRunsInThePlainCLocale) {
     for (wxWizardPage* page : {static_cast<wxWizardPage*>(wizard->introPage()),
                                static_cast<wxWizardPage*>(wizard->filePage()),
                                static_cast<wxWizardPage*>(wizard->folderPage()),
-                               static_cast<wxWizardPage*>(wizard->closingPage())})
-        for (wxWindow* child : page->GetChildren())
-            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child))
+                               static_cast<wxWizardPage*>(wizard->closingPage())}) {
+        for (wxWindow* child : page->GetChildren()) {
+            if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxButton*>(child)) {
                 EXPECT_FALSE(child->GetLabel().empty()) << child->GetId();
+            }
+        }
+    }
 }
 
 } // namespace
