@@ -4,11 +4,11 @@
 #include "export/LatexExport.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "model/Messages.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/utils.h>
 
 namespace vokabrix::app {
 
@@ -21,10 +21,13 @@ void lern_hauptfenster::onLatexSave(wxCommandEvent&) {
         return;
     if (!wxFileName(path).HasExt())
         path += ".tex";
-    // The pictures' bounding boxes are written beside them, which takes a
-    // moment for large card files.
-    wxBusyCursor busy;
-    if (!exportLatex(kartei_, gui::pathFromWx(path), gui::pathFromWx(cardFile.GetPath())))
+    // The pictures' bounding boxes are written beside them, which takes
+    // seconds for large card files: off the window's thread.
+    const std::string document = gui::pathFromWx(path);
+    const std::string folder = gui::pathFromWx(cardFile.GetPath());
+    bool written = false;
+    gui::waitKeepingWindowsAlive([&] { written = exportLatex(kartei_, document, folder); });
+    if (!written)
         gui::prompter().error(messages::kSaveFailed);
 }
 

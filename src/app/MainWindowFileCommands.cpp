@@ -7,6 +7,7 @@
 #include "common/FileCopy.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "model/CardNumbers.h"
 #include "model/MediaPaths.h"
 #include "model/Messages.h"
@@ -233,6 +234,17 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
     if (!lockCardFile(path, ownsRecovery))
         return keepOpenFile();
 
+    // Reading and hashing a large card file takes its time: off the window's
+    // thread, into a card file of its own, while the open one is still shown.
+    CardFileIdentity onDisk;
+    Kartei loaded;
+    bool loadedWhole = false;
+    std::string loadError;
+    gui::waitKeepingWindowsAlive([&] {
+        onDisk = CardFileIdentity::of(gui::pathFromWx(path), true);
+        loadedWhole = loaded.load(gui::pathFromWx(path), {}, &loadError);
+    });
+
     showCardFileView();
     kartei_.clear();
     pluginPermissions_.clear();
@@ -240,14 +252,13 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
     ownsRecovery_ = ownsRecovery;
     recoveryTimer_.Stop();
     recoveryDue_ = false;
-    const CardFileIdentity onDisk = CardFileIdentity::of(gui::pathFromWx(path), true);
     restored_ = ownsRecovery && offerRecoveryCopy(path, onDisk);
     if (!restored_) {
-        std::string error;
-        if (!kartei_.load(gui::pathFromWx(path), {}, &error)) {
+        kartei_ = std::move(loaded);
+        if (!loadedWhole) {
             // A file that is there but cannot be read must not be saved over.
             unreadable_ = entryExists(path);
-            ask().error(loadFailure(path, error));
+            ask().error(loadFailure(path, loadError));
         }
     }
     currentPath_ = path;
@@ -339,31 +350,37 @@ bool lern_hauptfenster::mergeCardFile(const wxString& path) {
         ask().error(texts::kSubfolderFailed + prefix);
         return false;
     }
-    copyFolder(file.GetPath(), wxGetCwd() + "/" + prefix);
+    wxString source = file.GetPath();
+    if (!source.EndsWith("/"))
+        source += "/";
+    const std::string from = gui::pathFromWx(source);
+    const std::string to = gui::pathFromWx(wxGetCwd() + "/" + prefix + "/");
+    const std::string merging = gui::pathFromWx(path);
+    const std::string storedPrefix = gui::toCp1252(prefix);
+    // Copying the folder and reading the cards take their time: off the
+    // window's thread, into a copy of the open card file, which replaces it
+    // only when the whole file was read.
+    bool copied = false;
+    bool mergedWhole = false;
     std::string error;
-    const std::int32_t ownHighest = highestCardNumber(kartei_);
-    if (!kartei_.load(gui::pathFromWx(path), gui::toCp1252(prefix), &error)) {
+    Kartei merged;
+    gui::waitKeepingWindowsAlive([&] {
+        copied = copyFolderTree(from, to);
+        merged = kartei_;
+        mergedWhole = merged.load(merging, storedPrefix, &error);
+    });
+    if (!copied)
+        ask().error(source + texts::kCopySourceMissing);
+    if (!mergedWhole) {
         ask().error(loadFailure(path, error));
         return false;
     }
+    const std::int32_t ownHighest = highestCardNumber(kartei_);
+    kartei_ = std::move(merged);
     // The merged file's maxNumber replaces the own one; new cards must still
     // come after every card that was there.
     kartei_.setMaxNumber(std::max(ownHighest, highestCardNumber(kartei_)));
     cardsChanged();
-    return true;
-}
-
-bool lern_hauptfenster::copyFolder(const wxString& from, const wxString& to) {
-    wxString source = from;
-    if (!source.EndsWith("/"))
-        source += "/";
-    wxString target = to;
-    if (!target.EndsWith("/"))
-        target += "/";
-    if (!copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target))) {
-        ask().error(source + texts::kCopySourceMissing);
-        return false;
-    }
     return true;
 }
 
@@ -398,12 +415,23 @@ bool lern_hauptfenster::saveCardFile() {
         return false;
     // The backup copy is written like the card file: a kill never leaves a
     // cut one.
-    if (before.exists && !copyFileAtomically(path, path + ".bak") &&
-        ask().question(texts::kBackupFailedQuestion, "Frage:", wxYES_NO | wxICON_WARNING, this) !=
-            wxYES)
+    bool backedUp = true;
+    if (before.exists)
+        gui::waitKeepingWindowsAlive([&] { backedUp = copyFileAtomically(path, path + ".bak"); });
+    if (!backedUp && ask().question(texts::kBackupFailedQuestion,
+                                    "Frage:", wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
+    // Writing and syncing a large card file takes its time: off the window's
+    // thread (the cards are only read meanwhile; every window is disabled).
     WriteError error = WriteError::None;
-    if (!kartei_.save(path, {}, &error)) {
+    bool saved = false;
+    CardFileIdentity written;
+    gui::waitKeepingWindowsAlive([&] {
+        saved = kartei_.save(path, {}, &error);
+        if (saved)
+            written = CardFileIdentity::of(path, true);
+    });
+    if (!saved) {
         // The changes are still only in memory: the mark stays.
         ask().error(error == WriteError::ReadOnly ? wxString::Format(texts::kReadOnly, target)
                                                   : wxString(messages::kSaveFailed));
@@ -417,7 +445,7 @@ bool lern_hauptfenster::saveCardFile() {
         setCardFileTitle();
         recentFiles_.add(target);
     }
-    rememberDiskState();
+    diskIdentity_ = written;
     restored_ = false;
     modified_.clear();
     return true;
