@@ -166,6 +166,26 @@ menu_open() {
   return 1
 }
 
+# WxH from the top-left corner of window ID's frame to the bottom-right corner
+# of the open menu: the part of the screen that shows the window's menu bar and
+# the whole menu.
+menu_part() {
+  local w info x y width height right=0 bottom=0 frame
+  for w in $(xdotool search --onlyvisible --classname vokabrix 2>/dev/null); do
+    info=$(xwininfo -id "$w")
+    grep -q "Override Redirect State: yes" <<<"$info" || continue
+    x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+    width=$(awk '/Width:/ {print $2}' <<<"$info")
+    height=$(awk '/Height:/ {print $2}' <<<"$info")
+    [ $((x + width)) -gt "$right" ] && right=$((x + width))
+    [ $((y + height)) -gt "$bottom" ] && bottom=$((y + height))
+  done
+  frame=$(frame_rect "$1")
+  IFS=, read -r x y _ _ <<<"$frame"
+  echo "$((right - x + 8))x$((bottom - y + 8))"
+}
+
 # Runs the highlighted menu item. The toolkit may let a Return pass right after
 # a menu opened; it is pressed again only while the menu is still open.
 run_item() {
@@ -210,7 +230,8 @@ menu() {
 }
 
 # Waits until the window shows the colour (#RRGGBB), e.g. the due bar's red
-# after the first refresh.
+# after the first refresh; fails when it never does (the picture would not
+# show what the guide says).
 wait_for_colour() {
   local id=$1 colour=$2 colours
   for _ in $(seq 100); do
@@ -219,6 +240,7 @@ wait_for_colour() {
     sleep 0.1
   done
   echo "the window never showed $colour" >&2
+  return 1
 }
 
 app=""
@@ -272,7 +294,7 @@ shot hauptfenster "$main"
 
 # The "Datei" menu.
 menu 0
-shot menu-datei "$main" 440x345
+shot menu-datei "$main" "$(menu_part "$main")"
 xdotool key Escape Escape
 settle
 
@@ -295,11 +317,20 @@ shot rueckseite "$back"
 xdotool key Escape
 activate "$main"
 
-# Browsing, and the card entry of the card shown.
+# Browsing: Enter shows the second card, a plain one; back on the first card,
+# the card entry of the card shown.
 menu 3 1
 browse=$(window_named '^Karten durch')
 activate "$browse"
+# Each card comes in a dialog of its own.
+xdotool key Return
+settle
+browse=$(window_named '^Karten durch')
 shot durchblaettern "$browse"
+xdotool key alt+less
+settle
+browse=$(window_named '^Karten durch')
+activate "$browse"
 xdotool key alt+b
 entry=$(window_named '^Karteneingabe Neu2$')
 xdotool windowsize --sync "$entry" 1100 760
@@ -316,8 +347,8 @@ menu 2 2
 cloze=$(window_named '^Neue L.*ckentextkarte$')
 activate "$cloze"
 xdotool type --delay 30 "Sprichwort"
-# Past the text panel's "..." and "LaTeX" into its text.
-xdotool key Tab Tab Tab
+# Tab goes from the heading into the text panel's text.
+xdotool key Tab
 xdotool type --delay 30 "Wer A sagt, muss auch B sagen."
 # "auch B" becomes the gap.
 xdotool key End Left Left Left Left Left Left Left
@@ -325,7 +356,9 @@ xdotool key shift+Left shift+Left shift+Left shift+Left shift+Left shift+Left
 settle # "Hinzufügen" is enabled once the toolkit has seen the selection
 xdotool key alt+h
 settle
+# The gap, no longer selected, is red on turquoise.
 xdotool key End
+wait_for_colour "$cloze" '#00FFFF'
 shot lueckentext "$cloze"
 xdotool key Escape
 activate "$main"
@@ -337,6 +370,8 @@ activate "$dictation"
 xdotool type --delay 30 "Es regnet. Wir bleiben heute zu Hause! Morgen scheint die Sonne."
 xdotool key alt+w
 xdotool windowsize --sync "$dictation" 760 560
+# The sentences found, yellow and green by turns.
+wait_for_colour "$dictation" '#00FF00'
 shot diktat "$dictation"
 xdotool key Escape
 activate "$main"

@@ -23,6 +23,7 @@ PACKAGES=(
   ghostscript
   fonts-dejavu-core
   wx3.2-i18n locales openbox libgtk-3-dev
+  libxtst-dev libxdamage-dev  # the key driver of the learning turn benchmark
 )
 
 missing=()

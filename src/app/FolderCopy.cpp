@@ -18,7 +18,9 @@ void copyEntries(const fs::path& from, const fs::path& to, const fs::path& targe
         const fs::path dest = to / source.filename();
         if (fs::equivalent(source, target, ec))
             continue; // the folder being filled
-        if (entry.is_symlink(ec) && entry.is_directory(ec)) {
+        if (entry.is_symlink(ec)) {
+            // A link is copied as a link, never as the file it leads to: a
+            // file outside the merged folder does not become one inside.
             fs::remove(dest, ec);
             fs::copy_symlink(source, dest, ec);
         } else if (entry.is_directory(ec)) {

@@ -21,12 +21,12 @@ void lern_hauptfenster::onLatexSave(wxCommandEvent&) {
         return;
     if (!wxFileName(path).HasExt())
         path += ".tex";
-    // The pictures' bounding boxes are written beside them, which takes
-    // seconds for large card files: off the window's thread.
-    const std::string document = gui::pathFromWx(path);
-    const std::string folder = gui::pathFromWx(cardFile.GetPath());
+    // The pictures' bounding boxes are written beside them, which takes a
+    // while for large card files: on a worker, the windows stay alive.
     bool written = false;
-    gui::waitKeepingWindowsAlive([&] { written = exportLatex(kartei_, document, folder); });
+    gui::waitKeepingWindowsAlive([&] {
+        written = exportLatex(kartei_, gui::pathFromWx(path), gui::pathFromWx(cardFile.GetPath()));
+    });
     if (!written)
         gui::prompter().error(messages::kSaveFailed);
 }

@@ -10,6 +10,7 @@
 #include "display/lerndialog_hinten.h"
 #include "display/lerndialog_vorne.h"
 #include "gui/Encoding.h"
+#include "gui/FirstShow.h"
 #include "learning/BoxSystemRun.h"
 #include "learning/LearningTexts.h"
 #include "learning/TimeMethodRun.h"
@@ -36,7 +37,9 @@ DialogPlacement placementOf(const LearningStep& step) {
 
 // Shows the steps of one run in the front and back learning dialogs. The front
 // dialog stays while the back one is shown, and is shown again after an edit
-// that was cancelled.
+// that was cancelled. A dialog done with its card is hidden, not destroyed, and
+// shows the next card as a new one would: made once per run, it comes to the
+// screen without the cost of making its windows again.
 template <class Run> class RunWindows {
 public:
     RunWindows(lern_hauptfenster& window, Run& run) : window_(window), run_(run) {}
@@ -66,10 +69,13 @@ public:
 
 private:
     LearningStep showFront(const LearningStep& step) {
-        if (step.newDialog || !front_)
+        if (!front_)
             front_.reset(new display::lerndialog_vorne(&window_, wxID_ANY,
                                                        wxString::FromUTF8(step.title),
                                                        wxPoint(step.x, step.y), wxSize(400, 300)));
+        else if (step.newDialog || frontDone_)
+            renew(*front_, *front_->panel(), step.title);
+        frontDone_ = false;
         display::karteanschauen_neu& panel = *front_->panel();
         panel.showCard(step.card, 0);
         display::fitDialogToPanel(*front_, panel, step.card.layoutVorne, placementOf(step),
@@ -82,9 +88,12 @@ private:
     }
 
     LearningStep showBack(const LearningStep& step) {
-        back_.reset(new display::lerndialog_hinten(&window_, wxID_ANY,
-                                                   wxString::FromUTF8(step.title),
-                                                   wxPoint(step.x, step.y), wxSize(400, 300)));
+        if (!back_)
+            back_.reset(new display::lerndialog_hinten(&window_, wxID_ANY,
+                                                       wxString::FromUTF8(step.title),
+                                                       wxPoint(step.x, step.y), wxSize(400, 300)));
+        else
+            renew(*back_, *back_->panel(), step.title);
         display::karteanschauen_neu& panel = *back_->panel();
         panel.showCard(step.card, 1);
         display::fitDialogToPanel(*back_, panel, step.card.layoutHinten, placementOf(step),
@@ -95,18 +104,26 @@ private:
         }
         const int result = back_->ShowModal();
         LearningStep next = backClosed(result, display::layoutWithPosition(*back_, panel));
-        back_.reset();
-        if (next.screen != Screen::edit)
-            front_.reset();
+        panel.stopSound();
+        if (next.screen != Screen::edit) {
+            front_->panel()->stopSound();
+            frontDone_ = true;
+        }
         return next;
     }
 
     LearningStep edit(const LearningStep& step) {
         const std::optional<Karte> edited = editCardInDialog(&window_, window_.kartei(), step.card);
-        LearningStep next = run_.editFinished(edited.has_value(), edited.value_or(step.card));
-        if (next.newDialog)
-            front_.reset();
-        return next;
+        return run_.editFinished(edited.has_value(), edited.value_or(step.card));
+    }
+
+    // A hidden dialog made ready for a new card: its title, an empty answer
+    // field and the keyboard focus where a new dialog has it.
+    static void renew(wxDialog& dialog, display::karteanschauen_neu& panel,
+                      const std::string& title) {
+        dialog.SetTitle(wxString::FromUTF8(title));
+        panel.answerField()->ChangeValue(wxString());
+        gui::forgetFocus(dialog);
     }
 
     LearningStep frontClosed(int result, const SeitenLayout& layout, const std::string& typed);
@@ -117,6 +134,7 @@ private:
     Run& run_;
     DialogPtr<display::lerndialog_vorne> front_;
     DialogPtr<display::lerndialog_hinten> back_;
+    bool frontDone_ = false; // its card was answered: the next front is a new card
 };
 
 template <>

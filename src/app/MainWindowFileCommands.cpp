@@ -4,7 +4,7 @@
 #include "app/FileCommandTexts.h"
 #include "app/FolderCopy.h"
 #include "app/MainWindow.h"
-#include "common/FileCopy.h"
+#include "common/AtomicFile.h"
 #include "gui/Encoding.h"
 #include "gui/Prompter.h"
 #include "gui/WaitKeepingWindowsAlive.h"
@@ -21,6 +21,7 @@
 #include <wx/textdlg.h>
 
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -235,14 +236,18 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
         return keepOpenFile();
 
     // Reading and hashing a large card file takes its time: off the window's
-    // thread, into a card file of its own, while the open one is still shown.
+    // thread, into a card file of its own, while the open one is still shown;
+    // the hash of the whole file for its identity side by side with the load.
+    const std::string file = gui::pathFromWx(path);
     CardFileIdentity onDisk;
     Kartei loaded;
     bool loadedWhole = false;
     std::string loadError;
     gui::waitKeepingWindowsAlive([&] {
-        onDisk = CardFileIdentity::of(gui::pathFromWx(path), true);
-        loadedWhole = loaded.load(gui::pathFromWx(path), {}, &loadError);
+        std::future<CardFileIdentity> hashing =
+            std::async(std::launch::async, [&file] { return CardFileIdentity::of(file, true); });
+        loadedWhole = loaded.load(file, {}, &loadError);
+        onDisk = hashing.get();
     });
 
     showCardFileView();
@@ -254,6 +259,7 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
     recoveryDue_ = false;
     restored_ = ownsRecovery && offerRecoveryCopy(path, onDisk);
     if (!restored_) {
+        loaded.takeClipboard(kartei_);
         kartei_ = std::move(loaded);
         if (!loadedWhole) {
             // A file that is there but cannot be read must not be saved over.
@@ -414,10 +420,12 @@ bool lern_hauptfenster::saveCardFile() {
                        wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
     // The backup copy is written like the card file: a kill never leaves a
-    // cut one.
+    // cut one. Both take a while for a large card file: on a worker, the
+    // windows stay alive.
     bool backedUp = true;
     if (before.exists)
-        gui::waitKeepingWindowsAlive([&] { backedUp = copyFileAtomically(path, path + ".bak"); });
+        gui::waitKeepingWindowsAlive(
+            [&] { backedUp = copyFileAtomically(path, path + ".bak", FileKind::CardFile); });
     if (!backedUp && ask().question(texts::kBackupFailedQuestion,
                                     "Frage:", wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;

@@ -5,7 +5,6 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
-#include <wx/wfstream.h>
 
 #include <algorithm>
 
@@ -38,16 +37,14 @@ void RecentFileList::attach(wxMenu* menu, int firstId) {
 
 void RecentFileList::read(const wxString& file) {
     const wxString baseFolder = wxFileName(file).GetPath();
-    if (!validCapacity() || !wxFileName::FileExists(file))
+    if (!validCapacity())
         return;
-    wxFileInputStream stream(file);
-    if (!stream.IsOk())
+    const std::unique_ptr<wxFileConfig> config = readConfigFile(file);
+    if (!config)
         return;
-    wxFileConfig config(stream);
-    config.SetExpandEnvVars(false); // a "$" in a path is part of the path
     for (int i = 0; i < capacity_; ++i) {
         wxString value;
-        if (!config.Read(key(i), &value) || value.empty())
+        if (!config->Read(key(i), &value) || value.empty())
             continue;
         wxFileName name(value);
         if (!name.IsAbsolute())

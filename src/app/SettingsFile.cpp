@@ -1,6 +1,7 @@
 #include "app/SettingsFile.h"
 
 #include "common/AtomicFile.h"
+#include "common/MediaFile.h"
 #include "gui/Encoding.h"
 
 #include <wx/fileconf.h>
@@ -31,6 +32,16 @@ bool writeConfigFile(const wxString& file, wxFileConfig& config) {
     if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL))
         return false;
     return writeFileAtomically(gui::pathFromWx(file), bytes);
+}
+
+std::unique_ptr<wxFileConfig> readConfigFile(const wxString& file) {
+    std::string bytes;
+    if (!readMediaFile(gui::pathFromWx(file), FileKind::Text, bytes))
+        return nullptr;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    auto config = std::make_unique<wxFileConfig>(stream);
+    config->SetExpandEnvVars(false);
+    return config;
 }
 
 } // namespace vokabrix::app

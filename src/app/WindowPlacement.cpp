@@ -4,9 +4,7 @@
 
 #include <wx/display.h>
 #include <wx/fileconf.h>
-#include <wx/filename.h>
 #include <wx/toplevel.h>
-#include <wx/wfstream.h>
 
 #include <algorithm>
 
@@ -38,16 +36,13 @@ wxRect workAreaFor(const wxRect& rect) {
 } // namespace
 
 std::optional<WindowPlacement> readWindowPlacement(const wxString& file) {
-    if (!wxFileName::FileExists(file))
+    const std::unique_ptr<wxFileConfig> config = readConfigFile(file);
+    if (!config)
         return std::nullopt;
-    wxFileInputStream stream(file);
-    if (!stream.IsOk())
-        return std::nullopt;
-    const wxFileConfig config(stream);
     long x = 0, y = 0, width = 0, height = 0, maximized = 0;
-    if (!readNumber(config, "x", -kLargest, x) || !readNumber(config, "y", -kLargest, y) ||
-        !readNumber(config, "width", 1, width) || !readNumber(config, "height", 1, height) ||
-        !readNumber(config, "maximized", 0, maximized) || maximized > 1)
+    if (!readNumber(*config, "x", -kLargest, x) || !readNumber(*config, "y", -kLargest, y) ||
+        !readNumber(*config, "width", 1, width) || !readNumber(*config, "height", 1, height) ||
+        !readNumber(*config, "maximized", 0, maximized) || maximized > 1)
         return std::nullopt;
     return WindowPlacement{wxRect(x, y, width, height), maximized == 1};
 }

@@ -99,15 +99,24 @@ void lern_hauptfenster::onImportWordList(wxCommandEvent&) {
         return;
     std::string bytes, error;
     bool read = false;
-    gui::waitKeepingWindowsAlive(
-        [&] { read = readMediaFile(gui::pathFromWx(path), FileKind::Text, bytes, &error); });
+    DetectedEncoding detected;
+    char separator = ';';
+    gui::waitKeepingWindowsAlive([&] {
+        startStep(WordListStep::Opening);
+        read = readMediaFile(gui::pathFromWx(path), FileKind::Text, bytes, &error);
+        // Both look through the whole list, which takes a while for a large one.
+        if (read) {
+            detected = detectEncoding(bytes);
+            separator = suggestedSeparator(bytes, detected.encoding);
+        }
+    });
     if (!read) {
         ask().error(wxString::FromUTF8(error));
         return;
     }
     const std::string folder = gui::pathFromWx(wxFileName(currentPath_).GetPath());
     const std::int32_t firstNumber = nextCardNumber_;
-    WordListImportDialog dialog(this, bytes, wxFileName(path).GetFullName());
+    WordListImportDialog dialog(this, bytes, wxFileName(path).GetFullName(), detected, separator);
     ImportPlan plan;
     for (;;) {
         if (dialog.ShowModal() != wxID_OK)

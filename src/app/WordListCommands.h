@@ -7,10 +7,10 @@
 namespace vokabrix::app {
 
 // The worker steps of an import, each behind its own progress dialog.
-enum class WordListStep { Reading, Writing };
+enum class WordListStep { Opening, Reading, Writing };
 
-// For tests: called on the worker as each step starts, while its progress
-// dialog is open; nothing by default.
+// For tests: called on the worker as each step starts (reading and writing
+// while their progress dialog is open); nothing by default.
 void setWordListStepHook(std::function<void(WordListStep)> hook);
 
 } // namespace vokabrix::app

@@ -50,17 +50,16 @@ wxString detectedLabel(const DetectedEncoding& detected) {
 } // namespace
 
 WordListImportDialog::WordListImportDialog(wxWindow* parent, std::string_view bytes,
-                                           const wxString& fileName)
+                                           const wxString& fileName,
+                                           const DetectedEncoding& detected, char separator)
     : wxDialog(parent, wxID_ANY, "Wortliste importieren", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      bytes_(bytes), detectedEncoding_(detectEncoding(bytes)) {
+      bytes_(bytes), detectedEncoding_(detected) {
     build(fileName);
-    const ImportOptions suggested = suggestedOptions(bytes);
     const auto encodingAt =
-        std::find(std::begin(kListEncodings), std::end(kListEncodings), suggested.encoding);
+        std::find(std::begin(kListEncodings), std::end(kListEncodings), detected.encoding);
     encoding_->SetSelection(static_cast<int>(encodingAt - std::begin(kListEncodings)));
-    const auto separatorAt =
-        std::find(std::begin(kSeparators), std::end(kSeparators), suggested.separator);
+    const auto separatorAt = std::find(std::begin(kSeparators), std::end(kSeparators), separator);
     separator_->SetSelection(static_cast<int>(separatorAt - std::begin(kSeparators)));
     readPreview();
     GetSizer()->SetSizeHints(this);

@@ -24,8 +24,11 @@ public:
     static constexpr int kPreviewRows = 20;
     static constexpr int kMaxColumns = 50;
 
-    // bytes: the list as read; it must outlive the dialog.
-    WordListImportDialog(wxWindow* parent, std::string_view bytes, const wxString& fileName);
+    // bytes: the list as read; it must outlive the dialog. detected and
+    // separator: what the list was found to be (wordlist::detectEncoding and
+    // suggestedSeparator, which read all of a large list: not on this thread).
+    WordListImportDialog(wxWindow* parent, std::string_view bytes, const wxString& fileName,
+                         const wordlist::DetectedEncoding& detected, char separator);
 
     // The options as the dialog shows them.
     wordlist::ImportOptions options() const;

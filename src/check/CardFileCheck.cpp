@@ -3,6 +3,7 @@
 #include "check/MediaContent.h"
 #include "check/PlainPath.h"
 #include "common/Cp1252.h"
+#include "model/RecoveryCopy.h"
 
 #include <algorithm>
 #include <array>
@@ -311,9 +312,11 @@ CheckReport checkCardFile(CheckInput input, const CheckProgress& progress) {
     // Files in use beyond the cards checked.
     for (const CardList::Media& m : input.alsoInUse.media)
         inUse.add(resolver.key(m.stored));
-    if (!input.savedCardFile.empty()) {
+    // The recovery copy holds cards of a run that ended unsaved, which the
+    // next start offers back: their files stay where they are.
+    for (const std::string& other : {input.savedCardFile, RecoveryCopy::pathFor(input.cardFile)}) {
         Kartei saved;
-        if (saved.load(input.savedCardFile))
+        if (!other.empty() && saved.load(other))
             for (const CardList::Media& m : cardListOf(saved).media)
                 inUse.add(resolver.key(m.stored));
     }

@@ -22,14 +22,56 @@ bool keepsEnter(const wxWindow* focus) {
     return dynamic_cast<const wxAnyButton*>(focus) != nullptr;
 }
 
-bool pressDefaultButton(wxDialog& dialog) {
-    auto* button = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+// Presses the button as a click does, at once.
+bool press(wxButton* button) {
     if (!button || !button->IsEnabled() || !button->IsShown())
         return false;
     wxCommandEvent click(wxEVT_BUTTON, button->GetId());
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
     return true;
+}
+
+bool pressDefaultButton(wxDialog& dialog) {
+    return press(dynamic_cast<wxButton*>(dialog.GetDefaultItem()));
+}
+
+// The control whose label marks the letter of the key with "&", when exactly
+// one shown and enabled control does.
+wxControl* mnemonicTarget(wxWindow& top, wxChar key) {
+    wxControl* found = nullptr;
+    int count = 0;
+    std::vector<wxWindow*> pending{&top};
+    while (!pending.empty()) {
+        wxWindow* window = pending.back();
+        pending.pop_back();
+        if (!window->IsShown() || !window->IsEnabled())
+            continue;
+        if (auto* control = dynamic_cast<wxControl*>(window); control && control != &top) {
+            wxString plain;
+            const int at = wxControl::FindAccelIndex(control->GetLabel(), &plain);
+            if (at >= 0 && wxToupper(plain[at]) == wxToupper(key)) {
+                found = control;
+                ++count;
+            }
+        }
+        for (wxWindow* child : window->GetChildren())
+            if (!child->IsTopLevel())
+                pending.push_back(child);
+    }
+    return count == 1 ? found : nullptr;
+}
+
+// Alt with a button's marked letter presses that button at once. The toolkit
+// would first show the button held down for a quarter of a second, and the
+// next dialog of a learning turn would only come after it.
+bool pressMnemonicButton(wxDialog& dialog, const wxKeyEvent& event) {
+    if (event.GetModifiers() != wxMOD_ALT)
+        return false;
+    const wxChar key = event.GetUnicodeKey();
+    if (key == WXK_NONE || !wxIsalnum(key))
+        return false;
+    return press(dynamic_cast<wxButton*>(mnemonicTarget(dialog, key)));
 }
 
 } // namespace
@@ -43,6 +85,8 @@ void handleDialogKeys(wxDialog& dialog) {
                 dialog.Close();
             return;
         }
+        if (pressMnemonicButton(dialog, event))
+            return;
         if (isEnter(event)) {
             auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
             if (!keepsEnter(focus ? focus : wxWindow::FindFocus()) && pressDefaultButton(dialog))

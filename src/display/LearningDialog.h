@@ -1,7 +1,8 @@
 #pragma once
 
 // What the dialogs that show cards share: Escape closes them as cancelled and
-// Enter presses their default button wherever the keyboard focus is, and the
+// Enter presses their default button wherever the keyboard focus is (Alt with a
+// marked letter the button of that letter), and the
 // learning dialogs are sized so that their card view panel gets the stored
 // size of the card side.
 
@@ -17,7 +18,9 @@ class karteanschauen_neu;
 // child (text view, table, answer field) that would take the key for itself.
 // Enter presses the default button in the same way, except where it has a
 // meaning of its own: a focused button presses itself, and an editable
-// multi-line text (the answer field) takes the line break.
+// multi-line text (the answer field) takes the line break. Alt with the marked
+// letter of a button's label presses that button at once (when no other
+// control marks the same letter).
 void handleDialogKeys(wxDialog& dialog);
 
 // Style of the learning and browse dialogs.

@@ -39,9 +39,17 @@ bool decodeChecked(std::string_view bytes, PictureFormat format, wxImage& image)
     return true;
 }
 
+// The bytes of a decoded picture for those who keep a PNG as it came.
+template <class Bytes> bool keepIfPng(Bytes&& bytes, PictureFormat format, std::string* png) {
+    if (png)
+        *png =
+            format == PictureFormat::Png ? std::string(std::forward<Bytes>(bytes)) : std::string();
+    return true;
+}
+
 } // namespace
 
-bool loadPicture(const wxString& path, wxImage& image, wxString* readError) {
+bool loadPicture(const wxString& path, wxImage& image, wxString* readError, std::string* png) {
     if (path.empty())
         return false;
     // Read through the file gate and checked from the header, then decoded
@@ -54,11 +62,12 @@ bool loadPicture(const wxString& path, wxImage& image, wxString* readError) {
             *readError = wxString::FromUTF8(error);
         return false;
     }
-    return decodeChecked(bytes, header->format, image);
+    return decodeChecked(bytes, header->format, image) &&
+           keepIfPng(std::move(bytes), header->format, png);
 }
 
 bool decodePicture(std::string_view bytes, const std::string& name, wxImage& image,
-                   wxString* readError) {
+                   wxString* readError, std::string* png) {
     std::string error;
     const auto header = checkPicture(bytes, name, &error);
     if (!header) {
@@ -66,21 +75,34 @@ bool decodePicture(std::string_view bytes, const std::string& name, wxImage& ima
             *readError = wxString::FromUTF8(error);
         return false;
     }
-    return decodeChecked(bytes, header->format, image);
+    return decodeChecked(bytes, header->format, image) && keepIfPng(bytes, header->format, png);
 }
 
-bool savePng(const wxImage& image, const wxString& path) {
+bool encodePng(const wxImage& image, std::string& out) {
     if (!image.IsOk())
         return false;
+    // zlib's fastest level: a photo of 2000 x 1500 takes a fifth of the time
+    // of the default level, for a file a few percent larger.
+    wxImage fast = image;
+    fast.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
     wxMemoryOutputStream stream;
     {
         wxLogNull quiet;
-        if (!image.SaveFile(stream, wxBITMAP_TYPE_PNG))
+        if (!fast.SaveFile(stream, wxBITMAP_TYPE_PNG))
             return false;
     }
     const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
-    std::string_view bytes(static_cast<const char*>(buffer->GetBufferStart()), stream.GetLength());
-    return writeFileAtomically(gui::pathFromWx(path), bytes);
+    out.assign(static_cast<const char*>(buffer->GetBufferStart()), stream.GetLength());
+    return true;
+}
+
+bool savePng(const wxImage& image, const wxString& path) {
+    std::string png;
+    return encodePng(image, png) && savePngBytes(png, path);
+}
+
+bool savePngBytes(std::string_view png, const wxString& path) {
+    return writeFileAtomically(gui::pathFromWx(path), png);
 }
 
 wxString pictureLoadError(const wxString& path) {

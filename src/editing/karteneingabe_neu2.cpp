@@ -538,8 +538,9 @@ void karteneingabe_neu2::fillFromCard(const Karte& card) {
         if (path.empty())
             continue;
         wxString reason;
-        if (loadPicture(gui::pathToWx(path), image, &reason))
-            pictures_[s]->display()->setBitmap(wxBitmap(image));
+        std::string png;
+        if (loadPicture(gui::pathToWx(path), image, &reason, &png))
+            pictures_[s]->showPicture(image, std::move(png));
         else
             failed(*bild[s], reason);
     }

@@ -92,8 +92,9 @@ void picturepaster::chooseFile() {
     if (!path.empty()) {
         wxImage image;
         wxString readError;
-        if (loadPicture(path, image, &readError))
-            display_->setBitmap(wxBitmap(image));
+        std::string png;
+        if (loadPicture(path, image, &readError, &png))
+            showPicture(image, std::move(png));
         else
             gui::prompter().error(readError.empty() ? pictureLoadError(path) : readError);
     }
@@ -115,13 +116,14 @@ void picturepaster::pasteBitmap() {
     wxCustomDataObject data{wxDataFormat(wxDF_BITMAP)};
     wxImage pasted;
     wxString refused;
+    std::string png;
     if (wxTheClipboard->GetData(data) && data.GetSize() > 0 &&
         data.GetSize() <= sizeLimit(FileKind::Picture) &&
         decodePicture({static_cast<const char*>(data.GetData()), data.GetSize()}, "", pasted,
-                      &refused)) {
+                      &refused, &png)) {
         gui::prompter().info(wxString::Format("Bitmap %dx%d pasted from the clipboard",
                                               pasted.GetWidth(), pasted.GetHeight()));
-        display_->setBitmap(wxBitmap(pasted));
+        showPicture(pasted, std::move(png));
     } else {
         gui::prompter().error(refused.empty() ? wxString("Can't paste bitmap from the clipboard")
                                               : refused);
@@ -158,7 +160,16 @@ void picturepaster::pasteMetafile() {
     display_->Refresh();
 }
 
+void picturepaster::showPicture(const wxImage& image, std::string png) {
+    display_->setBitmap(wxBitmap(image));
+    if (png.empty())
+        bytes_.encode(display_->bitmap, image);
+    else
+        bytes_.keep(display_->bitmap, std::move(png));
+}
+
 void picturepaster::deletePicture() {
+    bytes_.forget();
     display_->clearPicture();
     display_->Refresh();
 }
@@ -166,7 +177,8 @@ void picturepaster::deletePicture() {
 bool picturepaster::savePicture(const wxString& path) {
     if (!display_->hasBitmap || !display_->bitmap.IsOk())
         return false;
-    if (savePng(display_->bitmap.ConvertToImage(), path))
+    const std::string* png = bytes_.bytesFor(display_->bitmap);
+    if (png ? savePngBytes(*png, path) : savePng(display_->bitmap.ConvertToImage(), path))
         return true;
     gui::prompter().error("Fehler beim Speichern des Bildes!");
     return false;

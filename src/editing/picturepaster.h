@@ -2,8 +2,10 @@
 
 // The picture of one card side in the card entry: loaded from an image file,
 // pasted from the clipboard as a bitmap or a metafile, shown with its own
-// zoom slider, and written into the card file folder on request.
+// zoom slider, and written into the card file folder on request. A bitmap is
+// made into PNG bytes once, beside the window's thread (PictureBytes.h).
 
+#include "editing/PictureBytes.h"
 #include "editing/wxImageDisplay.h"
 
 #include <wx/panel.h>
@@ -24,6 +26,10 @@ public:
     // The metafile drawn at its own size on white, as PNG.
     bool saveMetafileAsPicture(const wxString& path);
 
+    // Shows a loaded picture; png holds the bytes it came from when it was a
+    // PNG (they are written as they are), else it is encoded from now on.
+    void showPicture(const wxImage& image, std::string png);
+
     wxImageDisplay* display() const { return display_; }
     wxSlider* zoomSlider() const { return zoomSlider_; }
 
@@ -36,6 +42,7 @@ public:
 private:
     wxImageDisplay* display_ = nullptr;
     wxSlider* zoomSlider_ = nullptr;
+    PictureBytes bytes_;
 };
 
 } // namespace vokabrix::editing

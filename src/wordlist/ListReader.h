@@ -24,6 +24,7 @@ enum class RowFault {
     TooLong,       // more than ListLimits::maxRowBytes
     NotRead,       // too many unclosed quotes before: this line and all after it
     TooMany,       // more rows than one import makes cards: this line and all after it
+    NulByte, // a field holds a NUL, which no card text can (UTF-16 read as one byte a character)
 };
 
 struct RowRefusal {

@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Cp1252.h"
+#include "common/SafeOpen.h"
 #include "model/CardNumbers.h"
 #include "model/MediaPaths.h"
 #include "wordlist/CardSideText.h"
@@ -149,6 +150,14 @@ public:
             return true;
         }
         headerSeen_ = true;
+        // A NUL is no character of a card's text: the text panel would not
+        // open the file. A UTF-16 list without its mark has one in each row.
+        if (std::any_of(row.fields.begin(), row.fields.end(), [](const std::string& field) {
+                return field.find('\0') != std::string::npos;
+            })) {
+            plan_.refused.push_back({row.line, RowFault::NulByte});
+            return true;
+        }
         // Duplicates are found by the list's own text: two words that both
         // turn into "?" are not the same.
         if (options_.duplicates == Duplicates::Skip) {
@@ -245,24 +254,29 @@ std::string systemMessage(const std::string& what, const std::string& path, int 
     return what + " \"" + path + "\": " + std::strerror(error);
 }
 
-// The files writeImportFiles made, removed again unless kept.
+// The files writeImportFiles made in the open "texte" folder, removed again
+// unless kept; the folder too when it made it.
 class MadeFiles {
 public:
-    explicit MadeFiles(std::string folder) : folder_(std::move(folder)) {}
+    explicit MadeFiles(int cardFolder) : cardFolder_(cardFolder) {}
     ~MadeFiles() {
         if (kept_)
             return;
-        for (const std::string& path : files_)
-            ::unlink(path.c_str());
+        for (const std::string& leaf : files_)
+            ::unlinkat(texts_, leaf.c_str(), 0);
         if (madeFolder_)
-            ::rmdir((folder_ + "/" + std::string(kTextFolder)).c_str());
+            ::unlinkat(cardFolder_, std::string(kTextFolder).c_str(), AT_REMOVEDIR);
     }
-    void add(std::string path) { files_.push_back(std::move(path)); }
-    void madeFolder() { madeFolder_ = true; }
+    void folder(int texts, bool made) {
+        texts_ = texts;
+        madeFolder_ = made;
+    }
+    void add(std::string leaf) { files_.push_back(std::move(leaf)); }
     void keep() { kept_ = true; }
 
 private:
-    std::string folder_;
+    int cardFolder_;
+    int texts_ = -1;
     std::vector<std::string> files_;
     bool madeFolder_ = false;
     bool kept_ = false;
@@ -313,16 +327,28 @@ WriteOutcome writeImportFiles(const std::string& folder, const ImportPlan& plan,
             *error = std::move(message);
         return WriteOutcome::Failed;
     };
-    MadeFiles made(folder);
-    if (plan.files.empty()) {
-        made.keep();
+    if (plan.files.empty())
         return WriteOutcome::Written;
-    }
+    // The card file folder as the user chose it; "texte" below it is opened
+    // without following a link, so no file goes outside the folder.
     const std::string texts = folder + "/" + std::string(kTextFolder);
-    if (::mkdir(texts.c_str(), 0777) == 0)
-        made.madeFolder();
-    else if (errno != EEXIST)
-        return fail(systemMessage("Der Ordner kann nicht angelegt werden:", texts, errno));
+    const UniqueFd root = openFolderBelow(folder, {});
+    if (!root)
+        return fail(systemMessage("Der Ordner kann nicht geöffnet werden:", folder, errno));
+    std::vector<std::string> madeFolders;
+    const UniqueFd textFolder =
+        openFolderAt(root.get(), kTextFolder, FolderCreation::Make, &madeFolders);
+    if (!textFolder) {
+        const int folderError = errno;
+        for (const std::string& made : madeFolders)
+            ::unlinkat(root.get(), made.c_str(), AT_REMOVEDIR);
+        const std::string first = folder + "/" + plan.files.front().path;
+        if (folderError == ENOTDIR || folderError == ELOOP)
+            return fail(writeErrorMessage(WriteError::LinkOnTheWay, first));
+        return fail(systemMessage("Der Ordner kann nicht angelegt werden:", texts, folderError));
+    }
+    MadeFiles made(root.get());
+    made.folder(textFolder.get(), !madeFolders.empty());
 
     constexpr std::size_t kReportEvery = 256;
     for (std::size_t i = 0; i < plan.files.size(); ++i) {
@@ -331,28 +357,22 @@ WriteOutcome writeImportFiles(const std::string& folder, const ImportPlan& plan,
             return WriteOutcome::Cancelled;
         const ImportFile& file = plan.files[i];
         const std::string path = folder + "/" + file.path;
-        // O_EXCL: a file that is there stays as it is.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
+        const std::string leaf = file.path.substr(file.path.rfind('/') + 1);
+        // New only: a file that is there stays as it is, a link is not followed.
+        UniqueFd fd = openFileForWriting(textFolder.get(), leaf, FileCreation::New);
+        if (!fd)
             return fail(systemMessage("Die Datei kann nicht geschrieben werden:", path, errno));
-        made.add(path);
-        const bool written = writeAll(fd, file.bytes);
+        made.add(leaf);
+        const bool written = writeAll(fd.get(), file.bytes);
         const int writeError = errno;
-        if (::close(fd) != 0 || !written)
+        if (::close(fd.release()) != 0 || !written)
             return fail(systemMessage("Die Datei kann nicht geschrieben werden:", path,
                                       written ? errno : writeError));
     }
     // One sync for all: a card file saved afterwards never names a text file
     // that a crash could lose.
-    const int dir = ::open(texts.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || ::syncfs(dir) != 0) {
-        const int syncError = errno;
-        if (dir >= 0)
-            ::close(dir);
-        return fail(
-            systemMessage("Die Textdateien können nicht gesichert werden:", texts, syncError));
-    }
-    ::close(dir);
+    if (::syncfs(textFolder.get()) != 0)
+        return fail(systemMessage("Die Textdateien können nicht gesichert werden:", texts, errno));
     if (progress)
         progress(1.0);
     made.keep();
@@ -360,8 +380,11 @@ WriteOutcome writeImportFiles(const std::string& folder, const ImportPlan& plan,
 }
 
 void removeImportFiles(const std::string& folder, const ImportPlan& plan) {
+    const UniqueFd texts = openFolderBelow(folder, kTextFolder);
+    if (!texts)
+        return;
     for (const ImportFile& file : plan.files)
-        ::unlink((folder + "/" + file.path).c_str());
+        ::unlinkat(texts.get(), file.path.substr(file.path.rfind('/') + 1).c_str(), 0);
 }
 
 void addImportedCards(Kartei& kartei, ImportPlan& plan) {
@@ -382,6 +405,9 @@ std::string refusalText(const RowRefusal& refusal) {
     case RowFault::NotRead:
         return line + " und alle folgenden: nicht gelesen (zu viele Anführungszeichen, die nicht "
                       "geschlossen werden)";
+    case RowFault::NulByte:
+        return line + ": enthält Nullbytes, also keinen Text in dieser Kodierung (UTF-16 ohne "
+                      "Byte-Order-Mark? Dann UTF-16 als Kodierung wählen)";
     case RowFault::TooMany:
         return line + " und alle folgenden: nicht gelesen (höchstens " +
                std::to_string(kMaxImportedCards) + " Karten auf einmal)";

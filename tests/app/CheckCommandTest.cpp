@@ -19,6 +19,7 @@
 #include "model/CardFileLock.h"
 #include "model/GapCards.h"
 #include "model/RecoveryCopy.h"
+#include "model/RecoveryFormat.h"
 #include "support/ModalDriver.h"
 
 #include <wx/button.h>
@@ -555,6 +556,30 @@ TEST_F(CheckCommandTest, NothingIsMovedWhileAnotherProgramHasTheCardFileOpen) {
                                        "aussehen. Es wird nichts verschoben.")});
     EXPECT_TRUE(fs::exists(folder_ / "bitmaps/alt.png"));
     EXPECT_EQ(shown[1].report, shown[0].report);
+}
+
+TEST_F(CheckCommandTest, FilesOfCardsOnlyTheRecoveryCopyHoldsAreNotMoved) {
+    // A run entered card 2 and ended without saving: its picture is on disk,
+    // the card only in the recovery copy, which the next start offers.
+    newCardFile({});
+    closeWindow();
+    const std::string cardFile = (folder_ / "k.lrn").string();
+    Kartei unsaved;
+    unsaved.addCard(cardNaming("2", "bitmaps/2bild1.png"));
+    ASSERT_TRUE(writeFileAtomically(
+        RecoveryCopy::pathFor(cardFile),
+        sealRecoveryCopy(unsaved.toBytes(), 1, CardFileIdentity::of(cardFile)), {false}));
+    put("bitmaps/2bild1.png", readFile(RealFiles::get().png));
+    put("bitmaps/alt.png", readFile(RealFiles::get().png));
+
+    const ProcessResult cli = runCli({"check", cardFile, "--move-unused"});
+    EXPECT_EQ(cli.exitCode, 1);
+    EXPECT_NE(cli.output.find("1 Datei ("), std::string::npos) << cli.output;
+    EXPECT_EQ(cli.output.find("2bild1.png"), std::string::npos) << cli.output;
+    EXPECT_EQ(readFile(folder_ / "bitmaps/2bild1.png"), readFile(RealFiles::get().png));
+    EXPECT_TRUE(
+        fs::exists(folder_ / check::unusedFolderName(std::time(nullptr)) / "bitmaps/alt.png"));
+    EXPECT_TRUE(fs::exists(RecoveryCopy::pathFor(cardFile)));
 }
 
 TEST_F(CheckCommandTest, TheCommandLinePrintsTheSameReportAndMovesOnlyWhatNoProgramHasOpen) {

@@ -12,6 +12,7 @@
 #include "model/RecoveryCopy.h"
 #include "support/ModalDriver.h"
 
+#include <wx/app.h>
 #include <wx/textctrl.h>
 
 #include <wx/app.h>
@@ -295,7 +296,11 @@ TEST_F(FileCommandsTest, MergeAsksForAFreePrefixAndCopiesTheOtherFolder) {
     window().openCardFile(wx(own));
     prompter_.files = {wx(other)};
     prompter_.texts = {std::nullopt, wxString("x"), wxString("../y"), wxString("y")};
+    // The folder is copied on a worker: the window's events are served meanwhile.
+    int served = 0;
+    wxTheApp->CallAfter([&] { ++served; });
     command(ids::kMerge);
+    EXPECT_EQ(served, 1);
 
     EXPECT_EQ(prompter_.texts_of("text"), std::vector<wxString>(4, kPrefixPrompt));
     EXPECT_TRUE(window().modified());
@@ -344,6 +349,19 @@ TEST_F(FileCommandsTest, TheWindowStaysAliveWhileACardFileIsOpenedMergedSavedOrE
     EXPECT_EQ(saved.size(), 3u);
     EXPECT_FALSE(window().modified());
     EXPECT_NE(readFile(own.parent_path() / "own.tex").find("\\begin{document}"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, CardsCopiedStayOnTheClipboardWhenAnotherCardFileOpens) {
+    const fs::path first = root_ / "eins" / "eins.lrn";
+    const fs::path second = root_ / "zwei" / "zwei.lrn";
+    ASSERT_TRUE(writeCardFile(first, {"a", "b"}));
+    ASSERT_TRUE(writeCardFile(second, {"c"}));
+    window().openCardFile(wx(first));
+    window().kartei().copyRange(1, 1);
+    window().openCardFile(wx(second));
+    EXPECT_EQ(cardNames(), std::vector<std::string>{"c"});
+    ASSERT_EQ(window().kartei().clipboard().size(), 1u);
+    EXPECT_EQ(window().kartei().clipboard()[0].name, "b");
 }
 
 TEST_F(FileCommandsTest, MergingFromTheOwnFolderDoesNotCopyTheFolderIntoItself) {
@@ -395,7 +413,12 @@ TEST_F(FileCommandsTest, SavingTwiceKeepsTheContentBeforeTheSecondSaveAsBackup) 
     const std::string first = readFile(d / "Vok.lrn");
 
     window().kartei().addCard(CardBuilder().name("2"));
+    // Backup copy and card file are written on a worker: the window's events
+    // are served meanwhile.
+    int served = 0;
+    wxTheApp->CallAfter([&] { ++served; });
     command(ids::kSave);
+    EXPECT_EQ(served, 1);
     EXPECT_EQ(readFile(d / "Vok.lrn.bak"), first);
     EXPECT_NE(readFile(d / "Vok.lrn"), first);
     EXPECT_TRUE(prompter_.texts_of("error").empty());

@@ -311,6 +311,35 @@ TEST_F(LearningCommandsTest, TypedAnswerIsMarkedOnTheBack) {
     EXPECT_EQ(red, expected);
 }
 
+// The dialogs of one card are shown again for the next one, which starts as in
+// new dialogs: no typed answer, no marks, the title of a new front.
+TEST_F(LearningCommandsTest, TheNextCardStartsWithoutTheAnswerOfTheLast) {
+    openCards({{"A", "eins", "one", {}, true}, {"B", "zwei", "two", {}, true}});
+    std::vector<wxString> frontAnswers, backAnswers;
+    const auto typeAndTurn = [&](const char* typed) {
+        return [&frontAnswers, typed](wxDialog& dialog) {
+            wxTextCtrl* field = panelOf(dialog)->answerField();
+            frontAnswers.push_back(field->GetValue());
+            field->SetValue(typed);
+            pressButton(dialog, front::kTurn);
+        };
+    };
+    const auto verdict = [&](int id) {
+        return [&backAnswers, id](wxDialog& dialog) {
+            backAnswers.push_back(panelOf(dialog)->answerField()->GetValue());
+            pressButton(dialog, id);
+        };
+    };
+    driver_.then(typeAndTurn("falsch")).then(verdict(back::kKnown));
+    driver_.then(typeAndTurn("")).then(verdict(back::kKnownEnd));
+    command(app::ids::kLearnTime);
+    EXPECT_TRUE(driver_.finished());
+    EXPECT_EQ(frontAnswers, (std::vector<wxString>{"", ""}));
+    ASSERT_EQ(backAnswers.size(), 2u);
+    EXPECT_FALSE(backAnswers[0].empty());
+    EXPECT_TRUE(backAnswers[1].Find("falsch") == wxNOT_FOUND);
+}
+
 } // namespace
 } // namespace vokabrix::test
 

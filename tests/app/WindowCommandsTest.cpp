@@ -174,6 +174,10 @@ TEST(FolderCopyTest, CopiesTheTreeAndNeverIntoItself) {
     std::ofstream(from / "a" / "b" / "f.txt") << "neu";
     std::ofstream(from / ".hidden") << "h";
     fs::create_directory_symlink(from, from / "a" / "loop");
+    // A link out of the folder stays a link and brings no outside file in.
+    const fs::path outside = from.string() + "-aussen";
+    std::ofstream(outside) << "geheim";
+    fs::create_symlink(outside, from / "a" / "b" / "link.png");
     const fs::path to = from / "a" / "ziel";
     fs::create_directories(to / "a" / "b");
     std::ofstream(to / "a" / "b" / "f.txt") << "alt";
@@ -182,9 +186,11 @@ TEST(FolderCopyTest, CopiesTheTreeAndNeverIntoItself) {
     EXPECT_EQ(readFile(to / "a" / "b" / "f.txt"), "neu");
     EXPECT_EQ(readFile(to / ".hidden"), "h");
     EXPECT_TRUE(fs::is_symlink(to / "a" / "loop"));
+    EXPECT_TRUE(fs::is_symlink(to / "a" / "b" / "link.png"));
     EXPECT_FALSE(fs::exists(to / "a" / "ziel"));
     EXPECT_FALSE(app::copyFolderTree(from / "fehlt", to));
     fs::remove_all(from);
+    fs::remove(outside);
 }
 
 } // namespace

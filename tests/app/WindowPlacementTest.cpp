@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 
+#include "common/MediaFile.h"
 #include "display/karteanschauen_neu.h"
 
 #include <wx/display.h>
@@ -69,6 +70,11 @@ TEST_F(WindowPlacementTest, ADamagedOrOffScreenPlacementGivesAWindowOnTheScreen)
          wxSize(700, 500)},
         {"larger than the screen", "x=0\ny=0\nwidth=20000\nheight=20000\nmaximized=0\n",
          area.GetSize()},
+        // Read through the file gate: a file past its limit is not read at all.
+        {"larger than a settings file can be",
+         "x=20\ny=20\nwidth=700\nheight=500\nmaximized=0\n#" +
+             std::string(sizeLimit(FileKind::Text), 'x') + "\n",
+         wxSize(600, 400)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

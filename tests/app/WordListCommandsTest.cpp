@@ -238,6 +238,25 @@ TEST_F(WordListCommandsTest, CharactersTheCardFileCannotHoldAreNamedFirst) {
     EXPECT_EQ(readFile(folder_ / "texte/1text1.txt"), "??");
 }
 
+// Reading the file and looking through all of it for its encoding and
+// separator take a while for a large list: they run on a worker, and the
+// dialog opens with what they found.
+TEST_F(WordListCommandsTest, TheListIsReadAndLookedThroughOffTheWindowThread) {
+    openCardFile(1);
+    std::vector<std::thread::id> opening;
+    app::setWordListStepHook([&](WordListStep step) {
+        if (step == WordListStep::Opening)
+            opening.push_back(std::this_thread::get_id());
+    });
+    wordlist::ImportOptions shown;
+    runImport(writeList(), {okWith([&](WordListImportDialog& d) { shown = d.options(); })});
+    ASSERT_EQ(opening.size(), 1u);
+    EXPECT_NE(opening[0], std::this_thread::get_id());
+    EXPECT_EQ(shown.encoding, wordlist::ListEncoding::Cp1252);
+    EXPECT_EQ(shown.separator, ';');
+    EXPECT_EQ(window().kartei().size(), 25u); // the column names too: not ticked
+}
+
 // "Abbrechen" in the progress of either step: no card, no file, no change.
 TEST_F(WordListCommandsTest, StoppingTheProgressLeavesNoCardAndNoFile) {
     for (const WordListStep stopAt : {WordListStep::Reading, WordListStep::Writing}) {

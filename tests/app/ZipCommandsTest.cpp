@@ -278,7 +278,11 @@ TEST_F(ZipCommandsTest, LatexSaveWritesTheDocumentOrReportsTheFailure) {
     const fs::path own = makeCardFile(root_ / "own", "own.lrn", "1");
     window().openCardFile(wx(own));
     prompter_.files = {wx(root_ / "druck"), wx(root_ / "fehlt/druck.tex")};
+    // The document is made on a worker: the window's events are served meanwhile.
+    bool served = false;
+    wxTheApp->CallAfter([&] { served = true; });
     command(ids::kLatexSave);
+    EXPECT_TRUE(served);
     EXPECT_EQ(prompter_.texts_of("file"),
               std::vector<wxString>{L"Wählen Sie einen Dateinamen zum Speichern:"});
     const std::string tex = readFile(root_ / "druck.tex");

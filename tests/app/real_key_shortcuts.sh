@@ -20,13 +20,17 @@ start() {
 }
 
 # Presses a key until a condition holds: a key sent while the toolkit still
-# settles the focus after a change can be lost.
+# settles the focus after a change can be lost (the file chooser's first
+# Return often is), so it is pressed again after a while without effect.
 press_until() {
   local key=$1
   shift
-  for _ in 1 2 3; do
+  for _ in $(seq 12); do
     xdotool key --clearmodifiers "$key"
-    if waitfor "$@"; then return 0; fi
+    for _ in $(seq 100); do
+      "$@" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
   done
   fail "$key had no effect ($*)"
 }

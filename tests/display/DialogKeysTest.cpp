@@ -1,5 +1,5 @@
-// Enter and Escape typed as real keys in the dialogs that show cards, with the
-// keyboard focus in each part of their card views.
+// Enter, Escape and Alt with a button's marked letter typed as real keys in the
+// dialogs that show cards, with the keyboard focus in each part of their card views.
 
 #include "RealFiles.h"
 #include "ScreenGrab.h"
@@ -11,6 +11,7 @@
 #include "display/lerndialog_hinten.h"
 #include "display/lerndialog_vorne.h"
 #include "editing/imagezoomer.h"
+#include "learning/BackDialogIds.h"
 #include "learning/FrontDialogIds.h"
 #include "support/GuiTestSupport.h"
 #include "support/ModalDriver.h"
@@ -137,6 +138,11 @@ TEST_F(DialogKeysTest, EnterPressesTheDefaultButtonWhereverTheFocusIsAndEscapeCa
         {"card view, text", Dialog::cardView, text, "Return", wxID_OK},
         {"card view, table", Dialog::cardView, table, "Return", wxID_OK},
         {"card view, Escape in the text", Dialog::cardView, text, "Escape", wxID_CANCEL},
+        // Alt with a marked letter presses its button, from the answer field too.
+        {"front, Alt+U in the answer field", Dialog::front, answer, "alt+u", front_dialog::kTurn},
+        {"back, Alt+G in the table", Dialog::back, table, "alt+g", back_dialog::kKnown},
+        {"back, Alt+D in the text", Dialog::back, text, "alt+d", back_dialog::kNotKnownEnd},
+        {"browse, Alt+B", Dialog::browse, picture, "alt+b", browse_ids::kEdit},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 
 #include "editing/PicturePasterIds.h"
 #include "editing/picturepaster.h"
+#include "gui/Encoding.h"
 #include "support/ChildRun.h"
 #include "support/GuiTestSupport.h"
 #include "support/LargePng.h"
@@ -102,6 +103,51 @@ TEST_F(PicturePasterTest, ChoosesPicturesOfEveryFormatAndRefusesOthers) {
         // A file that does not load is named to the user; a cancel says nothing.
         EXPECT_EQ(prompter.texts_of("error").size(), !c.loads && !c.file.empty() ? 1u : 0u);
     }
+}
+
+// A chosen PNG is written as it came; any other picture as a PNG of its pixels
+// (encoded beside the window's thread). What is written is always the picture
+// shown at the time, also when another one took the place of the first.
+TEST_F(PicturePasterTest, SavesTheShownPictureAsPng) {
+    const RealFiles& files = RealFiles::get();
+    const auto pixelsOf = [](const wxImage& image) {
+        return std::string(reinterpret_cast<const char*>(image.GetData()),
+                           std::size_t(image.GetWidth()) * std::size_t(image.GetHeight()) * 3);
+    };
+    wxImage own(30, 20);
+    own.SetRGB(wxRect(0, 0, 30, 20), 200, 10, 10);
+    struct Case {
+        const char* name;
+        std::vector<std::string> chosen; // in order; the last one is shown
+        bool ownBitmapAfter = false;     // then a bitmap put on the display straight
+    };
+    const Case cases[] = {
+        {"PNG", {files.png}},
+        {"JPEG", {files.jpeg}},
+        {"GIF", {files.gif}},
+        {"JPEG, then PNG", {files.jpeg, files.png}},
+        {"PNG, then JPEG", {files.png, files.jpeg}},
+        {"PNG, then a bitmap of its own", {files.png}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& file : c.chosen) {
+            prompter.files.push_back(wx(file));
+            paster->chooseFile();
+        }
+        if (c.ownBitmapAfter)
+            paster->display()->setBitmap(wxBitmap(own));
+        const wxImage shown = paster->display()->bitmap.ConvertToImage();
+        const wxString path = out("bild.png");
+        ASSERT_TRUE(paster->savePicture(path));
+        const std::string written = readBytes(gui::pathFromWx(path));
+        if (!c.ownBitmapAfter && c.chosen.back() == files.png) {
+            EXPECT_EQ(written, readBytes(files.png));
+        }
+        EXPECT_EQ(written.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(pixelsOf(loaded(path)), pixelsOf(shown));
+    }
+    EXPECT_TRUE(prompter.texts_of("error").empty());
 }
 
 TEST_F(PicturePasterTest, AFailedChoiceKeepsThePicture) {

@@ -303,6 +303,50 @@ TEST_F(WordListImport, AFailedWriteSaysWhyAndLeavesNoFileBehind) {
     EXPECT_EQ(fileBytes(folder_ / "texte"), "keine Ordner");
 }
 
+TEST_F(WordListImport, NoTextFileIsWrittenThroughALinkedTextFolder) {
+    const fs::path outside = root_ / "aussen";
+    fs::create_directories(outside);
+    fs::remove_all(folder_ / "texte");
+    fs::create_directory_symlink(outside, folder_ / "texte");
+    ImportOptions options;
+    options.separator = ';';
+    const ImportPlan plan = planImport("a;b\n", options, kartei_, folder_.string(), 1);
+    std::string error;
+    EXPECT_EQ(writeImportFiles(folder_.string(), plan, {}, &error), WriteOutcome::Failed);
+    EXPECT_NE(error.find("symbolische Verknüpfung"), std::string::npos) << error;
+    EXPECT_TRUE(filesIn(outside).empty());
+    EXPECT_TRUE(fs::is_symlink(folder_ / "texte"));
+}
+
+// A NUL is no character of any card text: a row holding one is listed, not
+// made into a card whose text file no text panel opens. A UTF-16 list
+// without its mark, read as detected, has one in every row.
+TEST_F(WordListImport, RowsWithNulBytesAreRefusedAndWriteNothing) {
+    const std::string utf16 = std::string("H\0a\0u\0s\0\t\0h\0o\0u\0s\0e\0\n\0", 22) +
+                              std::string("B\0a\0u\0m\0\t\0t\0r\0e\0e\0\n\0", 20);
+    const ImportPlan all = import(utf16, suggestedOptions(utf16));
+    EXPECT_EQ(all.made, 0u);
+    EXPECT_EQ(all.refused.size(), 3u); // the last "\0" is a row of its own
+    EXPECT_TRUE(filesIn(folder_ / "texte").empty());
+    EXPECT_NE(importSummary(all).find("Zeile 1: enthält Nullbytes"), std::string::npos)
+        << importSummary(all);
+
+    for (const CardKind kind : {CardKind::Text, CardKind::Table}) {
+        kartei_ = Kartei();
+        ImportOptions options;
+        options.separator = ';';
+        options.kind = kind;
+        const ImportPlan plan = import(std::string("a;b\nc;d\0e\nf;g\n", 14), options, 10);
+        EXPECT_EQ(plan.made, 2u);
+        EXPECT_EQ(plan.refused, (std::vector<RowRefusal>{{2, RowFault::NulByte}}));
+        for (const Karte& card : kartei_.cards())
+            for (const std::string& line : card.feld)
+                EXPECT_EQ(line.find('\0'), std::string::npos);
+    }
+    for (const std::string& name : filesIn(folder_ / "texte"))
+        EXPECT_EQ(fileBytes(folder_ / "texte" / name).find('\0'), std::string::npos) << name;
+}
+
 TEST_F(WordListImport, TheSummaryCountsAndListsLines) {
     ImportOptions options;
     options.separator = ';';
