@@ -173,7 +173,6 @@ private:
     void onClose(wxCloseEvent& event);
     bool askDiscardOpenCardFile();
     bool askSaveBeforeNew();
-    bool copyFolder(const wxString& from, const wxString& to);
     // The recovery copy (MainWindowRecovery.cpp).
     void writeRecoveryCopy();
     // cardFileStays: after a save, when the next snapshots come from the same

@@ -23,7 +23,6 @@
 #include <filesystem>
 #include <future>
 #include <limits>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,6 +235,21 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
     if (!lockCardFile(path, ownsRecovery))
         return keepOpenFile();
 
+    // Reading and hashing a large card file takes its time: off the window's
+    // thread, into a card file of its own, while the open one is still shown;
+    // the hash of the whole file for its identity side by side with the load.
+    const std::string file = gui::pathFromWx(path);
+    CardFileIdentity onDisk;
+    Kartei loaded;
+    bool loadedWhole = false;
+    std::string loadError;
+    gui::waitKeepingWindowsAlive([&] {
+        std::future<CardFileIdentity> hashing =
+            std::async(std::launch::async, [&file] { return CardFileIdentity::of(file, true); });
+        loadedWhole = loaded.load(file, {}, &loadError);
+        onDisk = hashing.get();
+    });
+
     showCardFileView();
     kartei_.clear();
     pluginPermissions_.clear();
@@ -243,28 +257,18 @@ void lern_hauptfenster::openCardFile(const wxString& given) {
     ownsRecovery_ = ownsRecovery;
     recoveryTimer_.Stop();
     recoveryDue_ = false;
-    // The hash of the whole file for its identity is taken on a worker while
-    // the cards load; only the check of a recovery copy waits for it first.
-    const std::string file = gui::pathFromWx(path);
-    std::future<CardFileIdentity> hashing =
-        std::async(std::launch::async, [file] { return CardFileIdentity::of(file, true); });
-    std::optional<CardFileIdentity> hashed;
-    const auto onDisk = [&]() -> const CardFileIdentity& {
-        if (!hashed)
-            hashed = hashing.get();
-        return *hashed;
-    };
-    restored_ = ownsRecovery && RecoveryCopy::copyTime(file) && offerRecoveryCopy(path, onDisk());
+    restored_ = ownsRecovery && offerRecoveryCopy(path, onDisk);
     if (!restored_) {
-        std::string error;
-        if (!kartei_.load(gui::pathFromWx(path), {}, &error)) {
+        loaded.takeClipboard(kartei_);
+        kartei_ = std::move(loaded);
+        if (!loadedWhole) {
             // A file that is there but cannot be read must not be saved over.
             unreadable_ = entryExists(path);
-            ask().error(loadFailure(path, error));
+            ask().error(loadFailure(path, loadError));
         }
     }
     currentPath_ = path;
-    diskIdentity_ = onDisk();
+    diskIdentity_ = onDisk;
     changeDirectory(folder);
     setCardFileTitle();
     const std::int32_t max = kartei_.maxNumber();
@@ -352,35 +356,37 @@ bool lern_hauptfenster::mergeCardFile(const wxString& path) {
         ask().error(texts::kSubfolderFailed + prefix);
         return false;
     }
-    copyFolder(file.GetPath(), wxGetCwd() + "/" + prefix);
+    wxString source = file.GetPath();
+    if (!source.EndsWith("/"))
+        source += "/";
+    const std::string from = gui::pathFromWx(source);
+    const std::string to = gui::pathFromWx(wxGetCwd() + "/" + prefix + "/");
+    const std::string merging = gui::pathFromWx(path);
+    const std::string storedPrefix = gui::toCp1252(prefix);
+    // Copying the folder and reading the cards take their time: off the
+    // window's thread, into a copy of the open card file, which replaces it
+    // only when the whole file was read.
+    bool copied = false;
+    bool mergedWhole = false;
     std::string error;
-    const std::int32_t ownHighest = highestCardNumber(kartei_);
-    if (!kartei_.load(gui::pathFromWx(path), gui::toCp1252(prefix), &error)) {
+    Kartei merged;
+    gui::waitKeepingWindowsAlive([&] {
+        copied = copyFolderTree(from, to);
+        merged = kartei_;
+        mergedWhole = merged.load(merging, storedPrefix, &error);
+    });
+    if (!copied)
+        ask().error(source + texts::kCopySourceMissing);
+    if (!mergedWhole) {
         ask().error(loadFailure(path, error));
         return false;
     }
+    const std::int32_t ownHighest = highestCardNumber(kartei_);
+    kartei_ = std::move(merged);
     // The merged file's maxNumber replaces the own one; new cards must still
     // come after every card that was there.
     kartei_.setMaxNumber(std::max(ownHighest, highestCardNumber(kartei_)));
     cardsChanged();
-    return true;
-}
-
-bool lern_hauptfenster::copyFolder(const wxString& from, const wxString& to) {
-    wxString source = from;
-    if (!source.EndsWith("/"))
-        source += "/";
-    wxString target = to;
-    if (!target.EndsWith("/"))
-        target += "/";
-    // A large folder takes a while: copied on a worker, the windows stay alive.
-    bool copied = false;
-    gui::waitKeepingWindowsAlive(
-        [&] { copied = copyFolderTree(gui::pathFromWx(source), gui::pathFromWx(target)); });
-    if (!copied) {
-        ask().error(source + texts::kCopySourceMissing);
-        return false;
-    }
     return true;
 }
 
@@ -423,9 +429,16 @@ bool lern_hauptfenster::saveCardFile() {
     if (!backedUp && ask().question(texts::kBackupFailedQuestion,
                                     "Frage:", wxYES_NO | wxICON_WARNING, this) != wxYES)
         return false;
+    // Writing and syncing a large card file takes its time: off the window's
+    // thread (the cards are only read meanwhile; every window is disabled).
     WriteError error = WriteError::None;
     bool saved = false;
-    gui::waitKeepingWindowsAlive([&] { saved = kartei_.save(path, {}, &error); });
+    CardFileIdentity written;
+    gui::waitKeepingWindowsAlive([&] {
+        saved = kartei_.save(path, {}, &error);
+        if (saved)
+            written = CardFileIdentity::of(path, true);
+    });
     if (!saved) {
         // The changes are still only in memory: the mark stays.
         ask().error(error == WriteError::ReadOnly ? wxString::Format(texts::kReadOnly, target)
@@ -440,7 +453,7 @@ bool lern_hauptfenster::saveCardFile() {
         setCardFileTitle();
         recentFiles_.add(target);
     }
-    rememberDiskState();
+    diskIdentity_ = written;
     restored_ = false;
     modified_.clear();
     return true;

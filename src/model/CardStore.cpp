@@ -649,6 +649,9 @@ char* putNumber(char* p, std::int64_t v) {
 
 } // namespace
 
+// Records up to this size reserve by the most text a byte can give.
+constexpr std::size_t kMeasuredRecord = 64 * 1024;
+
 void CardStore::writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& cache) const {
     const Entry& e = cards_[pos];
     RecordReader r(e.record ? arena_.at(e.record) : nullptr);
@@ -677,9 +680,22 @@ void CardStore::writeFileText(std::size_t pos, TextBuffer& out, FileTextCache& c
     const std::string& back = layoutText(e.layoutHinten, true);
     const auto history = answers(pos);
     // Every byte of the record gives at most 22 bytes of text (an empty table
-    // line: 1 byte, "<frage>" CR LF CR LF "</frage>" CR LF), an answer at most 128.
-    const std::size_t bound =
-        1024 + front.size() + back.size() + 22 * recordSize(e.record) + 128 * history.size();
+    // line: 1 byte, "<frage>" CR LF CR LF "</frage>" CR LF), an answer at most
+    // 128. A large record is measured instead: its values are written as they
+    // are, so a card of megabytes takes room by what it writes, not 22 times.
+    const std::size_t size = recordSize(e.record);
+    std::size_t markup = 22 * size;
+    if (size > kMeasuredRecord) {
+        RecordReader m(e.record ? arena_.at(e.record) : nullptr);
+        for (std::size_t i = 0; i < kCardTextCount; ++i)
+            m.nextText(i);
+        markup = size;
+        const auto line = [&](std::string_view, std::size_t) { markup += 22; };
+        m.lines(kHasFrage, line);
+        m.lines(kHasFeld, line);
+        m.gaps([&](const Luecke&, std::size_t) { markup += 160; });
+    }
+    const std::size_t bound = 1024 + front.size() + back.size() + markup + 128 * history.size();
     const FileTexts& t = fileTexts();
     char* p = out.room(bound);
     p = put(p, "<karte>\r\n");

@@ -208,6 +208,9 @@ public:
     void resetTimeMethod();
 
     const std::vector<Karte>& clipboard() const { return ablage_; }
+    // Takes over the cards cut or copied in other: the clipboard stays when
+    // another card file is opened.
+    void takeClipboard(Kartei& other) { ablage_ = std::move(other.ablage_); }
 
     // Browse cursor; the card shown stands at cursor() - 1.
     OptionalCard nextCard();

@@ -15,11 +15,13 @@
 #include <wx/app.h>
 #include <wx/textctrl.h>
 
+#include <wx/app.h>
 #include <wx/filefn.h>
 #include <wx/grid.h>
 
 #include <deque>
 #include <fstream>
+#include <functional>
 
 namespace vokabrix::test {
 namespace {
@@ -308,6 +310,58 @@ TEST_F(FileCommandsTest, MergeAsksForAFreePrefixAndCopiesTheOtherFolder) {
     EXPECT_TRUE(fs::exists(own.parent_path() / "y" / "x.lrn"));
     EXPECT_EQ(gridColumn(0), (std::vector<wxString>{"1", "y7"}));
     EXPECT_EQ(window().nextCardNumber(), 2) << "a merge keeps the number";
+}
+
+// Reading, merging, writing and exporting a card file run off the window's thread: the
+// window keeps handling its events meanwhile, with every window disabled so
+// that no command starts in between.
+TEST_F(FileCommandsTest, TheWindowStaysAliveWhileACardFileIsOpenedMergedSavedOrExported) {
+    const fs::path own = root_ / "own" / "own.lrn";
+    ASSERT_TRUE(writeCardFile(own, {"1", "2"}));
+    const fs::path other = root_ / "other" / "x.lrn";
+    ASSERT_TRUE(writeCardFile(other, {"7"}));
+    window(); // made and shown first
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"open", [&] { window().openCardFile(wx(own)); }},
+        {"merge", [&] { EXPECT_TRUE(window().mergeCardFile(wx(other))); }},
+        {"save", [&] { EXPECT_TRUE(window().saveCardFile()); }},
+        {"latex",
+         [&] {
+             prompter_.files = {wx(own.parent_path() / "own.tex")};
+             command(ids::kLatexSave);
+         }},
+    };
+    for (const auto& [name, run] : commands) {
+        bool handled = false;
+        bool enabledMeanwhile = true;
+        wxTheApp->CallAfter([&] {
+            handled = true;
+            enabledMeanwhile = window().IsEnabled();
+        });
+        run();
+        EXPECT_TRUE(handled) << name;
+        EXPECT_FALSE(enabledMeanwhile) << name;
+        EXPECT_TRUE(window().IsEnabled()) << name;
+    }
+    EXPECT_EQ(cardNames(), (std::vector<std::string>{"1", "2", "x7"}));
+    Kartei saved;
+    ASSERT_TRUE(saved.load(own.string()));
+    EXPECT_EQ(saved.size(), 3u);
+    EXPECT_FALSE(window().modified());
+    EXPECT_NE(readFile(own.parent_path() / "own.tex").find("\\begin{document}"), std::string::npos);
+}
+
+TEST_F(FileCommandsTest, CardsCopiedStayOnTheClipboardWhenAnotherCardFileOpens) {
+    const fs::path first = root_ / "eins" / "eins.lrn";
+    const fs::path second = root_ / "zwei" / "zwei.lrn";
+    ASSERT_TRUE(writeCardFile(first, {"a", "b"}));
+    ASSERT_TRUE(writeCardFile(second, {"c"}));
+    window().openCardFile(wx(first));
+    window().kartei().copyRange(1, 1);
+    window().openCardFile(wx(second));
+    EXPECT_EQ(cardNames(), std::vector<std::string>{"c"});
+    ASSERT_EQ(window().kartei().clipboard().size(), 1u);
+    EXPECT_EQ(window().kartei().clipboard()[0].name, "b");
 }
 
 TEST_F(FileCommandsTest, MergingFromTheOwnFolderDoesNotCopyTheFolderIntoItself) {

@@ -61,22 +61,17 @@ TEST_F(GridTest, ValuesOfMegabytesAreShownCutAndStoredWhole) {
     // A card file written by the program whose first card's name, heading and
     // table lines are ten megabytes each. The window opens and saves it; its
     // peer only loads and saves it, so the difference is what the window adds.
+    // The file is written once, here, so that neither child's peak holds the
+    // making of it.
+    constexpr const char* kFileVariable = "VOKABRIX_TEST_LONG_VALUES_FILE";
     if (!childRole().empty()) {
+        const char* made = std::getenv(kFileVariable);
+        ASSERT_TRUE(made);
         const fs::path file = root_ / "lang" / "lang.lrn";
-        {
-            const std::string value(10u << 20, 'x');
-            Kartei kartei;
-            Karte card = CardBuilder().name(value).heading(value);
-            card.frage = {value};
-            card.feld = {value};
-            kartei.addCard(std::move(card));
-            kartei.addCard(CardBuilder().name("2").heading("kurz"));
-            fs::create_directories(file.parent_path());
-            ASSERT_TRUE(kartei.save(file.string(), SaveOptions{false}));
-        }
+        fs::create_directories(file.parent_path());
+        fs::copy_file(made, file);
+        fs::copy_file(made, file.string() + ".vorher");
         const auto written = fs::file_size(file);
-        fs::rename(file, file.string() + ".vorher");
-        fs::copy_file(file.string() + ".vorher", file);
         if (childRole() == "model") {
             Kartei kartei;
             ASSERT_TRUE(kartei.load(file.string()));
@@ -102,7 +97,20 @@ TEST_F(GridTest, ValuesOfMegabytesAreShownCutAndStoredWhole) {
         EXPECT_TRUE(readFile(file) == readFile(file.string() + ".vorher"));
         return;
     }
+    const fs::path file = root_ / "lang.lrn";
+    {
+        const std::string value(10u << 20, 'x');
+        Kartei kartei;
+        Karte card = CardBuilder().name(value).heading(value);
+        card.frage = {value};
+        card.feld = {value};
+        kartei.addCard(std::move(card));
+        kartei.addCard(CardBuilder().name("2").heading("kurz"));
+        ASSERT_TRUE(kartei.save(file.string(), SaveOptions{false}));
+    }
+    ::setenv(kFileVariable, file.c_str(), 1);
     const auto window = peakMemoryOfChild("window"), model = peakMemoryOfChild("model");
+    ::unsetenv(kFileVariable);
     ASSERT_TRUE(window && model);
     EXPECT_LT(*window - *model, 100L << 20) << "bytes the window adds";
 }

@@ -12,6 +12,8 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vokabrix;
 using test::CardBuilder;
@@ -297,6 +299,55 @@ TEST(KarteiFile, FailuresLeaveEverythingAsItWas) {
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir.file("")))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VOKABRIX_ADDRESS_LIMIT_UNUSABLE 1 // the sanitizer reserves terabytes
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define VOKABRIX_ADDRESS_LIMIT_UNUSABLE 1
+#endif
+#endif
+
+// A card of large values is saved with room for what it writes: under an
+// address-space limit of one and a half gigabytes beyond the process, a card of
+// 96 MB saves and reads back whole (room for the most text every byte could
+// give would be 2 GB).
+TEST(KarteiFile, ACardOfLargeValuesSavesWithRoomForWhatItWrites) {
+#ifdef VOKABRIX_ADDRESS_LIMIT_UNUSABLE
+    GTEST_SKIP() << "an address-space limit does not work under the sanitizer";
+#else
+    TempDir dir;
+    const std::string file = dir.file("gross.lrn");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t limit =
+            static_cast<rlim_t>(pages) * static_cast<rlim_t>(::getpagesize()) + (rlim_t{3} << 29);
+        const rlimit address{limit, limit};
+        ::setrlimit(RLIMIT_AS, &address);
+        bool whole = false;
+        try {
+            const std::string value(48u << 20, 'x');
+            Kartei k;
+            Karte card = CardBuilder().name("1").heading(value);
+            card.frage = {value};
+            k.addCard(std::move(card));
+            k.addCard(CardBuilder().name("2"));
+            if (k.save(file)) {
+                Kartei back;
+                whole = back.load(file) && back.cards() == k.cards();
+            }
+        } catch (const std::bad_alloc&) {
+        }
+        ::_exit(whole ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+#endif
 }
 
 TEST(KarteiFile, FailedWriteKeepsTheOldFile) {
