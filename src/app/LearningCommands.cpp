@@ -10,7 +10,6 @@
 #include "display/lerndialog_hinten.h"
 #include "display/lerndialog_vorne.h"
 #include "gui/Encoding.h"
-#include "gui/FirstShow.h"
 #include "learning/BoxSystemRun.h"
 #include "learning/LearningTexts.h"
 #include "learning/TimeMethodRun.h"
@@ -37,9 +36,7 @@ DialogPlacement placementOf(const LearningStep& step) {
 
 // Shows the steps of one run in the front and back learning dialogs. The front
 // dialog stays while the back one is shown, and is shown again after an edit
-// that was cancelled. A dialog done with its card is hidden, not destroyed, and
-// shows the next card as a new one would: made once per run, it comes to the
-// screen without the cost of making its windows again.
+// that was cancelled.
 template <class Run> class RunWindows {
 public:
     RunWindows(lern_hauptfenster& window, Run& run) : window_(window), run_(run) {}
@@ -69,13 +66,10 @@ public:
 
 private:
     LearningStep showFront(const LearningStep& step) {
-        if (!front_)
+        if (step.newDialog || !front_)
             front_.reset(new display::lerndialog_vorne(&window_, wxID_ANY,
                                                        wxString::FromUTF8(step.title),
                                                        wxPoint(step.x, step.y), wxSize(400, 300)));
-        else if (step.newDialog || frontDone_)
-            renew(*front_, *front_->panel(), step.title);
-        frontDone_ = false;
         display::karteanschauen_neu& panel = *front_->panel();
         panel.showCard(step.card, 0);
         display::fitDialogToPanel(*front_, panel, step.card.layoutVorne, placementOf(step),
@@ -88,12 +82,9 @@ private:
     }
 
     LearningStep showBack(const LearningStep& step) {
-        if (!back_)
-            back_.reset(new display::lerndialog_hinten(&window_, wxID_ANY,
-                                                       wxString::FromUTF8(step.title),
-                                                       wxPoint(step.x, step.y), wxSize(400, 300)));
-        else
-            renew(*back_, *back_->panel(), step.title);
+        back_.reset(new display::lerndialog_hinten(&window_, wxID_ANY,
+                                                   wxString::FromUTF8(step.title),
+                                                   wxPoint(step.x, step.y), wxSize(400, 300)));
         display::karteanschauen_neu& panel = *back_->panel();
         panel.showCard(step.card, 1);
         display::fitDialogToPanel(*back_, panel, step.card.layoutHinten, placementOf(step),
@@ -104,26 +95,18 @@ private:
         }
         const int result = back_->ShowModal();
         LearningStep next = backClosed(result, display::layoutWithPosition(*back_, panel));
-        panel.stopSound();
-        if (next.screen != Screen::edit) {
-            front_->panel()->stopSound();
-            frontDone_ = true;
-        }
+        back_.reset();
+        if (next.screen != Screen::edit)
+            front_.reset();
         return next;
     }
 
     LearningStep edit(const LearningStep& step) {
         const std::optional<Karte> edited = editCardInDialog(&window_, window_.kartei(), step.card);
-        return run_.editFinished(edited.has_value(), edited.value_or(step.card));
-    }
-
-    // A hidden dialog made ready for a new card: its title, an empty answer
-    // field and the keyboard focus where a new dialog has it.
-    static void renew(wxDialog& dialog, display::karteanschauen_neu& panel,
-                      const std::string& title) {
-        dialog.SetTitle(wxString::FromUTF8(title));
-        panel.answerField()->ChangeValue(wxString());
-        gui::forgetFocus(dialog);
+        LearningStep next = run_.editFinished(edited.has_value(), edited.value_or(step.card));
+        if (next.newDialog)
+            front_.reset();
+        return next;
     }
 
     LearningStep frontClosed(int result, const SeitenLayout& layout, const std::string& typed);
@@ -134,7 +117,6 @@ private:
     Run& run_;
     DialogPtr<display::lerndialog_vorne> front_;
     DialogPtr<display::lerndialog_hinten> back_;
-    bool frontDone_ = false; // its card was answered: the next front is a new card
 };
 
 template <>

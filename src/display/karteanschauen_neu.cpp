@@ -311,10 +311,6 @@ void karteanschauen_neu::fillTable(const Karte& card, int side) {
         outerSplitter_->Unsplit(tablePanel_);
 }
 
-void karteanschauen_neu::stopSound() {
-    soundPlayer_->stopPlayback();
-}
-
 void karteanschauen_neu::playSound(const std::string& sound, const wxString& folder) {
     soundPlayer_->window()->Enable();
     soundPlayer_->window()->UnsetToolTip();

@@ -59,8 +59,6 @@ public:
     wxGrid* table() const { return table_; }
     // Read and written by the learning runs for typed answers.
     wxTextCtrl* answerField() const { return answerField_; }
-    // Stops the side's sound (when the panel is hidden for good or for later).
-    void stopSound();
     wxWindow* soundPlayer() const { return soundPlayer_->window(); }
     // The path of a missing sound, shown below the disabled player.
     wxStaticText* missingSound() const { return missingSound_; }

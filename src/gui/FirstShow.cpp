@@ -13,10 +13,4 @@ void allocateBeforeFirstShow(wxTopLevelWindow& window) {
     gtk_widget_set_allocation(widget, &allocation);
 }
 
-void forgetFocus(wxTopLevelWindow& window) {
-    GtkWidget* widget = window.GetHandle();
-    if (widget && !window.IsShown())
-        gtk_window_set_focus(GTK_WINDOW(widget), nullptr);
-}
-
 } // namespace vokabrix::gui

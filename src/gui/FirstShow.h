@@ -1,7 +1,6 @@
 #pragma once
 
-// The first showing of a top-level window under a window manager, and a window
-// shown again as if for the first time.
+// The first showing of a top-level window under a window manager.
 
 #include <wx/toplevel.h>
 
@@ -17,9 +16,5 @@ namespace vokabrix::gui {
 // window is centred as if it were that small. Created at its real size, the
 // window is laid out once, at that size.
 void allocateBeforeFirstShow(wxTopLevelWindow& window);
-
-// Forgets which control of the hidden window had the keyboard focus, so that
-// its next Show gives it to the first control in tab order, as for a new window.
-void forgetFocus(wxTopLevelWindow& window);
 
 } // namespace vokabrix::gui
