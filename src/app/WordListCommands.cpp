@@ -186,6 +186,7 @@ void lern_hauptfenster::onExportWordList(wxCommandEvent&) {
     // before its end leaves the file as it was.
     const bool ran =
         gui::runCancellable(this, kExportTitle, kExporting, [&](const gui::WorkProgress& progress) {
+            startStep(WordListStep::Exporting);
             saved = writeFileAtomically(
                 target,
                 [&](const AtomicSink& sink) {
