@@ -178,20 +178,26 @@ void lern_hauptfenster::onExportWordList(wxCommandEvent&) {
     if (!wxFileName(path).HasExt())
         path += ".tsv";
     const std::string folder = gui::pathFromWx(wxFileName(currentPath_).GetPath());
-    std::optional<std::string> list;
+    const std::string target = gui::pathFromWx(path);
     ExportStats stats;
-    if (!gui::runCancellable(this, kExportTitle, kExporting,
-                             [&](const gui::WorkProgress& progress) {
-                                 list = exportList(kartei_, rows, folder, progress, &stats);
-                             }) ||
-        !list)
-        return;
     WriteError error = WriteError::None;
     bool saved = false;
-    gui::waitKeepingWindowsAlive(
-        [&] { saved = writeFileAtomically(gui::pathFromWx(path), *list, {}, &error); });
+    // The list goes to its file piece by piece as the cards are read; a stop
+    // before its end leaves the file as it was.
+    const bool ran =
+        gui::runCancellable(this, kExportTitle, kExporting, [&](const gui::WorkProgress& progress) {
+            startStep(WordListStep::Exporting);
+            saved = writeFileAtomically(
+                target,
+                [&](const AtomicSink& sink) {
+                    return writeList(kartei_, rows, folder, sink, progress, &stats);
+                },
+                {}, &error);
+        });
+    if (!saved && !ran)
+        return;
     if (!saved) {
-        ask().error(wxString::FromUTF8(writeErrorMessage(error, gui::pathFromWx(path))));
+        ask().error(wxString::FromUTF8(writeErrorMessage(error, target)));
         return;
     }
     wxString done =

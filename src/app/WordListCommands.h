@@ -7,7 +7,7 @@
 namespace vokabrix::app {
 
 // The worker steps of an import, each behind its own progress dialog.
-enum class WordListStep { Opening, Reading, Writing };
+enum class WordListStep { Opening, Reading, Writing, Exporting };
 
 // For tests: called on the worker as each step starts (reading and writing
 // while their progress dialog is open); nothing by default.

@@ -10,9 +10,9 @@
 #include "wordlist/WordListImport.h"
 
 #include <algorithm>
-#include <limits>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 namespace vokabrix::cli {
@@ -163,10 +163,14 @@ int exportList(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         return 1;
     }
     ExportStats stats;
-    const std::optional<std::string> list =
-        wordlist::exportList(kartei, {}, folderOf(args[0]), {}, &stats);
     WriteError writeError = WriteError::None;
-    if (!list || !writeFileAtomically(args[1], *list, {}, &writeError)) {
+    const std::string folder = folderOf(args[0]);
+    if (!writeFileAtomically(
+            args[1],
+            [&](const AtomicSink& sink) {
+                return wordlist::writeList(kartei, {}, folder, sink, {}, &stats);
+            },
+            {}, &writeError)) {
         std::fprintf(err, "%s\n", writeErrorMessage(writeError, args[1]).c_str());
         return 1;
     }

@@ -50,7 +50,6 @@ void ProgressWindow::stop() {
 bool runCancellable(wxWindow* parent, const wxString& title, const wxString& message,
                     const std::function<void(const WorkProgress& progress)>& work) {
     std::atomic<int> step{0};
-    std::atomic<bool> stop{false};
     std::exception_ptr failure;
     ProgressWindow window(parent, title, message);
     {
@@ -59,17 +58,14 @@ bool runCancellable(wxWindow* parent, const wxString& title, const wxString& mes
         window.Show();
         wxGUIEventLoop loop;
         wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            window.showStep(step);
-            if (window.stopped())
-                stop = true;
-        });
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { window.showStep(step); });
         timer.Start(50);
         std::thread worker([&] {
             try {
+                // A stop counts from the click on: the work asks the window.
                 work([&](double done) {
                     step = static_cast<int>(std::clamp(done, 0.0, 1.0) * ProgressWindow::kSteps);
-                    return !stop.load();
+                    return !window.stopped();
                 });
             } catch (...) {
                 failure = std::current_exception(); // handed to this thread

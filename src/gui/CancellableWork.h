@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 #include <wx/string.h>
 
+#include <atomic>
 #include <functional>
 
 class wxButton;
@@ -42,7 +43,7 @@ private:
 
     wxGauge* gauge_ = nullptr;
     wxButton* cancel_ = nullptr;
-    bool stopped_ = false;
+    std::atomic<bool> stopped_{false}; // set here, read by the work's thread too
 };
 
 } // namespace vokabrix::gui

@@ -3,6 +3,7 @@
 // Cards out as a word list: UTF-8, tab-separated, one row per card (front,
 // back), quoted as spreadsheets read it; the import reads it back.
 
+#include "common/AtomicFile.h"
 #include "model/Kartei.h"
 #include "wordlist/WordListImport.h"
 
@@ -18,10 +19,17 @@ struct ExportStats {
     std::size_t unreadableTexts = 0; // text files that could not be read: that part stays empty
 };
 
-// The list of the cards at the given positions (all cards when there are
-// none), in card order. A side is its text file (read below folder) followed
-// by its table lines, without empty lines at the end; line breaks inside a
-// side make the field quoted. Nothing when progress said stop.
+// Writes the list of the cards at the given positions (all cards when there
+// are none) to sink, piece by piece in card order: memory stays bounded
+// however large the list. False when sink failed or progress said stop.
+bool writeList(const Kartei& kartei, const std::vector<std::size_t>& positions,
+               const std::string& folder, const AtomicSink& sink, const Progress& progress = {},
+               ExportStats* stats = nullptr);
+
+// The same list as one text, for small lists: the cards at the given positions
+// (all cards when there are none), in card order. A side is its text file (read below folder)
+// followed by its table lines, without empty lines at the end; line breaks inside a side make the
+// field quoted. Nothing when progress said stop.
 std::optional<std::string> exportList(const Kartei& kartei,
                                       const std::vector<std::size_t>& positions,
                                       const std::string& folder, const Progress& progress = {},

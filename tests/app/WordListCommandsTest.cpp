@@ -114,10 +114,10 @@ TEST_F(WordListCommandsTest, BothItemsStandInAGroupAboveEnde) {
     const auto latex = std::find(labels.begin(), labels.end(), "Als Latex speichern");
     ASSERT_NE(latex, labels.end());
     const std::vector<wxString> group(latex, latex + 7);
-    EXPECT_EQ(group, (std::vector<wxString>{
-                         "Als Latex speichern", "-", wxString::FromUTF8("Wortliste importieren…"),
-                         wxString::FromUTF8("Wortliste exportieren…"),
-                         wxString::FromUTF8("Kartei prüfen…"), "-", "Ende"}));
+    EXPECT_EQ(group, (std::vector<wxString>{"Als Latex speichern", "-",
+                                            wxString::FromUTF8("Wortliste importieren…"),
+                                            wxString::FromUTF8("Wortliste exportieren…"),
+                                            wxString::FromUTF8("Kartei prüfen…"), "-", "Ende"}));
     // Import starts even without a card file ("Neu" first); export needs cards.
     EXPECT_TRUE(enabled(kImport));
     EXPECT_FALSE(enabled(kExport));
@@ -306,6 +306,30 @@ TEST_F(WordListCommandsTest, ExportWritesTheSelectedCardsOrAll) {
     prompter_.files.push_back(wx(root_ / "auswahl.tsv"));
     command(kExport);
     EXPECT_EQ(readFile(root_ / "auswahl.tsv"), "eins\tone\ndrei\tthree\n");
+
+    // Stopped while the list is written: the file there stays as it was.
+    prompter_.calls.clear();
+    std::atomic<bool> clicked{false};
+    app::setWordListStepHook([&](WordListStep step) {
+        if (step != WordListStep::Exporting)
+            return;
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* progress = dynamic_cast<gui::ProgressWindow*>(w);
+                    progress && progress->IsShown())
+                    pressButton(*progress, wxID_CANCEL);
+            clicked = true;
+        });
+        for (int i = 0; i < 1000 && !clicked; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    prompter_.files.push_back(wx(root_ / "alle.tsv"));
+    command(kExport);
+    app::setWordListStepHook(nullptr);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(readFile(root_ / "alle.tsv"), "eins\tone\nzwei\ttwo\ndrei\tthree\n");
+    EXPECT_TRUE(prompter_.texts_of("message").empty());
+    EXPECT_TRUE(prompter_.texts_of("error").empty());
 }
 
 } // namespace

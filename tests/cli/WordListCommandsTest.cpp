@@ -156,6 +156,28 @@ TEST_F(CliWordList, RowsOfABinaryFileWithNulBytesAreListedNotImported) {
     EXPECT_EQ(read(cardFile).find('\0'), std::string::npos);
 }
 
+// Cards of a hostile card file name one large text file each: the list is
+// written as it is made, so memory does not grow with it.
+TEST_F(CliWordList, ExportTakesBoundedMemoryHoweverLargeTheListIs) {
+    const fs::path cardFile = root_ / "gross/gross.lrn";
+    fs::create_directories(root_ / "gross/texte");
+    std::ofstream(root_ / "gross/texte/gross.txt") << std::string(8u << 20, 'w');
+    Kartei kartei;
+    for (int i = 0; i < 64; ++i) {
+        Karte card;
+        card.name = std::to_string(i + 1);
+        card.textVorne = "texte/gross.txt";
+        card.feld = {"word"};
+        kartei.addCard(card);
+    }
+    ASSERT_TRUE(kartei.save(cardFile.string()));
+    const fs::path list = root_ / "liste.tsv";
+    const auto [exit, peak] = test::measuredCli({"export", cardFile.string(), list.string()});
+    ASSERT_EQ(exit, 0);
+    EXPECT_EQ(fs::file_size(list), 64 * ((8u << 20) + std::string("\tword\n").size()));
+    EXPECT_LT(peak, 160 * 1024) << "KiB for a list of 512 MiB";
+}
+
 TEST_F(CliWordList, WrongCallsAndFailures) {
     const std::string words = list("w.csv", "a;b\n");
     const fs::path target = root_ / "k/k.lrn";
