@@ -60,6 +60,23 @@ protected:
         app::setWordListStepHook(nullptr);
         GapCardFixture::TearDown();
     }
+    // The learner clicks "Abbrechen" while the step runs: the worker waits at
+    // the step's start until the click has happened, which clicked then says.
+    void stopAt(WordListStep stop, std::atomic<bool>& clicked) {
+        app::setWordListStepHook([stop, &clicked](WordListStep step) {
+            if (step != stop)
+                return;
+            wxTheApp->CallAfter([&clicked] {
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (auto* progress = dynamic_cast<gui::ProgressWindow*>(w);
+                        progress && progress->IsShown())
+                        pressButton(*progress, wxID_CANCEL);
+                clicked = true;
+            });
+            for (int i = 0; i < 1000 && !clicked; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    }
 
     // A list of 25 rows as a spreadsheet saves it: semicolons, Windows-1252,
     // column names in the first row.
@@ -259,25 +276,11 @@ TEST_F(WordListCommandsTest, TheListIsReadAndLookedThroughOffTheWindowThread) {
 
 // "Abbrechen" in the progress of either step: no card, no file, no change.
 TEST_F(WordListCommandsTest, StoppingTheProgressLeavesNoCardAndNoFile) {
-    for (const WordListStep stopAt : {WordListStep::Reading, WordListStep::Writing}) {
+    for (const WordListStep step : {WordListStep::Reading, WordListStep::Writing}) {
         openCardFile(1);
         const auto before = filesIn(folder_ / "texte");
         std::atomic<bool> clicked{false};
-        app::setWordListStepHook([&](WordListStep step) {
-            if (step != stopAt)
-                return;
-            // The learner clicks while the step runs: the worker waits here
-            // until the click has happened.
-            wxTheApp->CallAfter([&] {
-                for (wxWindow* w : wxTopLevelWindows)
-                    if (auto* progress = dynamic_cast<gui::ProgressWindow*>(w);
-                        progress && progress->IsShown())
-                        pressButton(*progress, wxID_CANCEL);
-                clicked = true;
-            });
-            for (int i = 0; i < 1000 && !clicked; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        });
+        stopAt(step, clicked);
         runImport(writeList(), {okWith()});
         EXPECT_TRUE(clicked);
         EXPECT_TRUE(window().kartei().empty());
@@ -310,19 +313,7 @@ TEST_F(WordListCommandsTest, ExportWritesTheSelectedCardsOrAll) {
     // Stopped while the list is written: the file there stays as it was.
     prompter_.calls.clear();
     std::atomic<bool> clicked{false};
-    app::setWordListStepHook([&](WordListStep step) {
-        if (step != WordListStep::Exporting)
-            return;
-        wxTheApp->CallAfter([&] {
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* progress = dynamic_cast<gui::ProgressWindow*>(w);
-                    progress && progress->IsShown())
-                    pressButton(*progress, wxID_CANCEL);
-            clicked = true;
-        });
-        for (int i = 0; i < 1000 && !clicked; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    });
+    stopAt(WordListStep::Exporting, clicked);
     prompter_.files.push_back(wx(root_ / "alle.tsv"));
     command(kExport);
     app::setWordListStepHook(nullptr);
