@@ -251,8 +251,11 @@ TEST(LatexRenderingProcesses, TheTimeLimitEndsTheProgramAndItsChildren) {
     TempFolder folder;
     const std::string pidFile = folder.file("child.pid");
     const std::string script = folder.file("slow-pdflatex");
-    writeFileAtomically(script, "#!/bin/sh\nsleep 60 &\necho $! > " + pidFile + "\nwait\n",
-                        {false});
+    // It would mark its end after the child's minute: the mark never comes.
+    const std::string endFile = folder.file("ended");
+    writeFileAtomically(
+        script, "#!/bin/sh\nsleep 60 &\necho $! > " + pidFile + "\nwait\ntouch " + endFile + "\n",
+        {false});
     ::chmod(script.c_str(), 0700);
     fs::create_directories(folder.path / "bitmaps");
 
@@ -260,10 +263,9 @@ TEST(LatexRenderingProcesses, TheTimeLimitEndsTheProgramAndItsChildren) {
     programs.pdflatex = script;
     programs.timeLimit = std::chrono::milliseconds(1500);
     PdfLatexRenderer renderer(processRunner(), "FRAME", programs);
-    const auto started = std::chrono::steady_clock::now();
     const LatexOutcome outcome =
         renderer.render({folder.path.string(), "$x$", "bitmaps/1bild1.png"});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_FALSE(fs::exists(endFile)) << "the render waited for the program to end";
     EXPECT_FALSE(outcome.ok);
     EXPECT_NE(outcome.error.find("abgebrochen"), std::string::npos) << outcome.error;
 
