@@ -4,11 +4,13 @@
 #include "audio/Mp3Stream.h"
 #include "common/Cp1252.h"
 #include "common/MediaFile.h"
+#include "common/PictureHeader.h"
 #include "editing/metafile/EmfHeader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,30 +62,38 @@ FileKind kindOf(Medium medium) {
     return FileKind::Sound;
 }
 
-enum class Picture { None, Png, Jpeg, Gif };
+using Picture = std::optional<PictureFormat>;
 
-const char* formatName(Picture picture) {
+const char* formatName(PictureFormat picture) {
     switch (picture) {
-    case Picture::Png:
+    case PictureFormat::Png:
         return "PNG";
-    case Picture::Jpeg:
+    case PictureFormat::Jpeg:
         return "JPEG";
-    case Picture::Gif:
+    case PictureFormat::Gif:
         return "GIF";
-    case Picture::None:
-        break;
+    case PictureFormat::Bmp:
+        return "BMP";
+    case PictureFormat::Xpm:
+        return "XPM";
     }
     return "";
 }
 
+// The format of the program's picture readers (common/PictureHeader.h) that
+// the first bytes show.
 Picture formatOf(std::string_view head) {
     if (head.starts_with("\x89PNG\r\n\x1a\n"))
-        return Picture::Png;
+        return PictureFormat::Png;
     if (head.starts_with("\xFF\xD8\xFF"))
-        return Picture::Jpeg;
+        return PictureFormat::Jpeg;
     if (head.starts_with("GIF87a") || head.starts_with("GIF89a"))
-        return Picture::Gif;
-    return Picture::None;
+        return PictureFormat::Gif;
+    if (head.starts_with("BM"))
+        return PictureFormat::Bmp;
+    if (head.starts_with("/* XPM */"))
+        return PictureFormat::Xpm;
+    return std::nullopt;
 }
 
 // The format a file name promises, if any.
@@ -91,17 +101,21 @@ Picture formatNamed(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return Picture::None;
+        return std::nullopt;
     std::string ext = path.substr(dot + 1);
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == "png")
-        return Picture::Png;
+        return PictureFormat::Png;
     if (ext == "jpg" || ext == "jpeg" || ext == "jpe")
-        return Picture::Jpeg;
+        return PictureFormat::Jpeg;
     if (ext == "gif")
-        return Picture::Gif;
-    return Picture::None;
+        return PictureFormat::Gif;
+    if (ext == "bmp")
+        return PictureFormat::Bmp;
+    if (ext == "xpm")
+        return PictureFormat::Xpm;
+    return std::nullopt;
 }
 
 unsigned bigEndian16(std::string_view b) {
@@ -149,32 +163,51 @@ std::uint64_t jpegScanStart(const MediaFile& file) {
 }
 
 std::string pictureFault(const std::string& path, const MediaFile& file) {
-    const Picture format = formatOf(readAt(file, 0, 33));
-    if (format == Picture::None)
-        return "Die Datei ist kein Bild (weder PNG noch JPEG noch GIF).";
+    // Enough for the size in the header of nearly every picture (a JPEG with
+    // a large preview image first says it later: no size, no finding).
+    const std::string head = readAt(file, 0, 4096);
+    const Picture format = formatOf(head);
+    if (!format)
+        return "Die Datei ist kein Bild (weder PNG noch JPEG noch GIF noch BMP noch XPM).";
     const Picture named = formatNamed(path);
-    if (named != Picture::None && named != format)
-        return std::string("Die Datei ist nach ihrem Namen ein ") + formatName(named) +
-               "-Bild, enthält aber ein " + formatName(format) + "-Bild.";
+    if (named && named != format)
+        return std::string("Die Datei ist nach ihrem Namen ein ") + formatName(*named) +
+               "-Bild, enthält aber ein " + formatName(*format) + "-Bild.";
+    // Above the limits the card view does not show it: said with its size.
+    if (const auto header = readPictureHeader(head); header && !withinPictureLimits(*header)) {
+        std::string error;
+        checkPicture(head, path, &error);
+        return error;
+    }
     bool whole = false;
-    switch (format) {
-    case Picture::Png:
+    switch (*format) {
+    case PictureFormat::Png:
         whole = readAt(file, 12, 4) == "IHDR" &&
                 endsWhole(file, 8, std::string_view("IEND\xAE\x42\x60\x82", 8));
         break;
-    case Picture::Jpeg: {
+    case PictureFormat::Jpeg: {
         const std::uint64_t scan = jpegScanStart(file);
         whole = scan > 0 && endsWhole(file, scan, "\xFF\xD9");
         break;
     }
-    case Picture::Gif:
+    case PictureFormat::Gif:
         whole = file.size() > 13 && readAt(file, file.size() - 1, 1) == "\x3B";
         break;
-    case Picture::None:
+    case PictureFormat::Bmp: {
+        // The file header names the file's size.
+        const std::string size = readAt(file, 2, 4);
+        std::uint64_t named = 0;
+        for (std::size_t i = size.size(); i-- > 0;)
+            named = (named << 8) | static_cast<unsigned char>(size[i]);
+        whole = readPictureHeader(head) && size.size() == 4 && file.size() >= named;
+        break;
+    }
+    case PictureFormat::Xpm:
+        whole = readPictureHeader(head).has_value();
         break;
     }
     if (!whole)
-        return std::string("Das ") + formatName(format) +
+        return std::string("Das ") + formatName(*format) +
                "-Bild ist unvollständig oder beschädigt.";
     return {};
 }

@@ -14,7 +14,8 @@ namespace vokabrix::check {
 
 // "" when the file at path is a whole file of the medium, else a short German
 // sentence (UTF-8) saying what is wrong, e.g. "Die Datei fehlt.".
-//   picture: PNG, JPEG or GIF, not cut short; named .png, .jpg or .gif, it
+//   picture: PNG, JPEG, GIF, BMP or XPM, not cut short and within the pixel
+//            limits of the card view; named by one of these formats, it
 //            must be that format
 //   metafile: an enhanced metafile whose records lie inside the file
 //   text: UTF-8, Windows-1252 or UTF-16 with a byte-order mark, no NUL bytes

@@ -180,6 +180,10 @@ Karte cardNaming(const std::string& name, const std::string& stored) {
 TEST_F(CheckCommandTest, BrokenMediaAreReportedAndWhatIsNoFileIsNeitherFollowedNorRead) {
     const RealFiles& real = RealFiles::get();
     const std::string jpeg = readFile(real.jpeg), png = readFile(real.png);
+    const std::string bmp = readFile(real.bmp);
+    // The header of a PNG wider than the card view shows.
+    std::string hugePng = png;
+    hugePng.replace(16, 8, std::string("\0\0\x4e\x21\0\0\0\x0a", 8));
     const std::string emf = readFile(real.emfHalves), mp3 = mp3Bytes();
     // A frame header cut in two by bytes that belong to no frame.
     const std::string splicedMp3 =
@@ -229,6 +233,11 @@ TEST_F(CheckCommandTest, BrokenMediaAreReportedAndWhatIsNoFileIsNeitherFollowedN
         {"klaenge/22sound1.mp3", mp3.substr(0, mp3.size() - 100), ""},
         // Named by a card, so no leftover of the LaTeX rendering.
         {"temp.png", png, ""},
+        // Pictures of older card files, and what the card view refuses.
+        {"bitmaps/24bild1.bmp", bmp, ""},
+        {"bitmaps/25bild1.bmp", bmp.substr(0, bmp.size() / 2),
+         "Das BMP-Bild ist unvollständig oder beschädigt."},
+        {"bitmaps/26bild1.png", hugePng, "ist zu groß: 20001 × 10 Pixel"},
     };
     std::vector<Karte> cards;
     for (std::size_t i = 0; i < std::size(cases); ++i)

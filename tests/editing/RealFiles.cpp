@@ -48,7 +48,7 @@ RealFiles make() {
     const std::vector<std::string> halves = {"-size",   "100x100",    "xc:#FF0000", "-size",
                                              "100x100", "xc:#0000FF", "+append"};
     for (auto [path, name] : {std::pair{&f.png, "halves.png"}, std::pair{&f.jpeg, "halves.jpg"},
-                              std::pair{&f.gif, "halves.gif"}}) {
+                              std::pair{&f.gif, "halves.gif"}, std::pair{&f.bmp, "halves.bmp"}}) {
         *path = f.folder + "/" + name;
         std::vector<std::string> argv = {"convert"};
         argv.insert(argv.end(), halves.begin(), halves.end());

@@ -15,6 +15,7 @@ struct RealFiles {
     std::string png;       // 200 x 100: left half red, right half blue
     std::string jpeg;      // the same as JPEG
     std::string gif;       // the same as GIF
+    std::string bmp;       // the same as BMP, as older card files hold pictures
 
     // Made on first use; a program that fails ends the test process with its output.
     static const RealFiles& get();
