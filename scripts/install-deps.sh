@@ -10,6 +10,7 @@ PACKAGES=(
   libcsv-dev  # the word list reader
   libemf2svg-dev librsvg2-dev
   libpng-dev  # tests write pictures of any size row by row
+  libdeflate-dev  # the PNG encoder of card pictures
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick

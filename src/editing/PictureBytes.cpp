@@ -29,8 +29,12 @@ void PictureBytes::forget() {
     png_ = {};
 }
 
+bool PictureBytes::holds(const wxBitmap& shown) const {
+    return png_.valid() && shown.IsOk() && shown.IsSameAs(shown_);
+}
+
 const std::string* PictureBytes::bytesFor(const wxBitmap& shown) {
-    if (!png_.valid() || !shown.IsOk() || !shown.IsSameAs(shown_))
+    if (!holds(shown))
         return nullptr;
     const std::string& png = png_.get();
     return png.empty() ? nullptr : &png;

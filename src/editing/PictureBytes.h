@@ -20,6 +20,8 @@ public:
     // Encodes image, the picture of shown, as PNG on a worker thread.
     void encode(const wxBitmap& shown, const wxImage& image);
     void forget();
+    // Whether bytes for shown are made or being made.
+    bool holds(const wxBitmap& shown) const;
 
     // The PNG bytes of shown, waiting for the worker if it still encodes; null
     // when they were made for another bitmap or the encoding failed.

@@ -2,11 +2,15 @@
 
 #include "common/AtomicFile.h"
 #include "common/MediaFile.h"
+#include "editing/core/PngEncoder.h"
 #include "gui/Encoding.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace vokabrix::editing {
 
@@ -81,19 +85,23 @@ bool decodePicture(std::string_view bytes, const std::string& name, wxImage& ima
 bool encodePng(const wxImage& image, std::string& out) {
     if (!image.IsOk())
         return false;
-    // zlib's fastest level: a photo of 2000 x 1500 takes a fifth of the time
-    // of the default level, for a file a few percent larger.
-    wxImage fast = image;
-    fast.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 1);
-    wxMemoryOutputStream stream;
-    {
-        wxLogNull quiet;
-        if (!fast.SaveFile(stream, wxBITMAP_TYPE_PNG))
-            return false;
+    PngPixels pixels{static_cast<std::uint32_t>(image.GetWidth()),
+                     static_cast<std::uint32_t>(image.GetHeight()), image.GetData(), nullptr};
+    // A mask colour becomes an alpha channel, as the toolkit's own writer makes it.
+    std::vector<unsigned char> maskAlpha;
+    if (image.HasAlpha()) {
+        pixels.alpha = image.GetAlpha();
+    } else if (image.HasMask()) {
+        const unsigned char r = image.GetMaskRed(), g = image.GetMaskGreen(),
+                            b = image.GetMaskBlue();
+        const std::size_t count = std::size_t{pixels.width} * pixels.height;
+        maskAlpha.resize(count);
+        const unsigned char* rgb = pixels.rgb;
+        for (std::size_t i = 0; i < count; ++i, rgb += 3)
+            maskAlpha[i] = rgb[0] == r && rgb[1] == g && rgb[2] == b ? 0 : 255;
+        pixels.alpha = maskAlpha.data();
     }
-    const wxStreamBuffer* buffer = stream.GetOutputStreamBuffer();
-    out.assign(static_cast<const char*>(buffer->GetBufferStart()), stream.GetLength());
-    return true;
+    return editing::encodePng(pixels, out);
 }
 
 bool savePng(const wxImage& image, const wxString& path) {

@@ -472,9 +472,10 @@ Karte karteneingabe_neu2::makeCard() {
     card.latex = texts_[0]->isLatex();
     card.latexHinten = texts_[1]->isLatex();
 
-    for (int s = 0; s < 2; ++s)
-        if (pictures_[s]->savePicture(absolute(bild[s])))
-            *bildField[s] = bild[s];
+    // A side shows a bitmap or a metafile, never both. Bitmaps are encoded on
+    // workers while the metafiles, texts and sounds are written, and written last.
+    for (auto* picture : pictures_)
+        picture->prepareToSave();
     for (int s = 0; s < 2; ++s)
         if (pictures_[s]->saveMetafile(absolute(meta[s])))
             *metaField[s] = meta[s];
@@ -487,6 +488,9 @@ Karte karteneingabe_neu2::makeCard() {
     for (int s = 0; s < 2; ++s)
         if (sounds_[s]->saveSound(absolute(sound[s])))
             *soundField[s] = sound[s];
+    for (int s = 0; s < 2; ++s)
+        if (pictures_[s]->savePicture(absolute(bild[s])))
+            *bildField[s] = bild[s];
     if (card.latex)
         renderLatex(0, bild[0], card.bildVorne);
     if (card.latexHinten)

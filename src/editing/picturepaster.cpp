@@ -174,6 +174,11 @@ void picturepaster::deletePicture() {
     display_->Refresh();
 }
 
+void picturepaster::prepareToSave() {
+    if (display_->hasBitmap && display_->bitmap.IsOk() && !bytes_.holds(display_->bitmap))
+        bytes_.encode(display_->bitmap, display_->bitmap.ConvertToImage());
+}
+
 bool picturepaster::savePicture(const wxString& path) {
     if (!display_->hasBitmap || !display_->bitmap.IsOk())
         return false;

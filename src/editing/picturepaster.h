@@ -19,6 +19,10 @@ public:
     picturepaster(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                   const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
 
+    // Starts encoding a bitmap put on the display without its bytes (one
+    // pasted, or drawn by the program), so that it is encoded while the other
+    // files of a card are written.
+    void prepareToSave();
     // The bitmap as PNG. False when there is none or writing fails.
     bool savePicture(const wxString& path);
     // The metafile's bytes. False when there is none or writing fails.

@@ -150,6 +150,29 @@ TEST_F(PicturePasterTest, SavesTheShownPictureAsPng) {
     EXPECT_TRUE(prompter.texts_of("error").empty());
 }
 
+TEST_F(PicturePasterTest, TransparentPixelsStayTransparentInTheSavedPicture) {
+    wxImage withAlpha(30, 20);
+    withAlpha.SetRGB(wxRect(0, 0, 30, 20), 10, 200, 10);
+    withAlpha.InitAlpha();
+    wxImage withMask(30, 20);
+    withMask.SetRGB(wxRect(0, 0, 30, 20), 10, 200, 10);
+    withMask.SetRGB(wxRect(0, 0, 15, 20), 255, 0, 255);
+    withMask.SetMaskColour(255, 0, 255);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 15; ++x)
+            withAlpha.SetAlpha(x, y, 0);
+    for (const wxImage* image : {&withAlpha, &withMask}) {
+        SCOPED_TRACE(image == &withAlpha ? "alpha" : "mask");
+        paster->display()->setBitmap(wxBitmap(*image));
+        ASSERT_TRUE(paster->savePicture(out("bild.png")));
+        const wxImage saved = loaded(out("bild.png"));
+        ASSERT_TRUE(saved.HasAlpha());
+        EXPECT_EQ(saved.GetAlpha(3, 3), 0);
+        EXPECT_EQ(saved.GetAlpha(20, 3), 255);
+        EXPECT_EQ(saved.GetGreen(20, 3), 200);
+    }
+}
+
 TEST_F(PicturePasterTest, AFailedChoiceKeepsThePicture) {
     prompter.files = {wx(RealFiles::get().png), wx(folder + "/missing.png")};
     paster->chooseFile();
