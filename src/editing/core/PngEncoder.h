@@ -2,9 +2,9 @@
 
 // PNG files of decoded pictures, made fast enough to build a card while the
 // learner waits: each row is filtered with "Up" or "Paeth", whichever leaves
-// the smaller differences, and the rows are deflated at once at the fastest
-// level. A photo of 2000 x 1500 pixels takes about 60 ms and comes out a
-// little smaller than from libpng at zlib's fastest level, which took 215.
+// the smaller differences, and all rows are deflated at once at libdeflate's
+// fastest level. A photo of 2000 x 1500 pixels takes a third to a quarter of
+// the time libpng takes at zlib's fastest level, and comes out a little smaller.
 //
 //     std::string png;
 //     if (encodePng({width, height, rgb, nullptr}, png)) write(png);
