@@ -1,8 +1,12 @@
 #include "editing/PictureBytes.h"
 
 #include "editing/PictureFiles.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 
+#include <chrono>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 namespace vokabrix::editing {
 
@@ -18,10 +22,19 @@ void PictureBytes::encode(const wxBitmap& shown, const wxImage& image) {
     // The worker gets an image of its own, made here and reached only through
     // the pointer: the toolkit's reference counts are not made for two threads.
     auto own = std::make_shared<const wxImage>(image.Copy());
-    png_ = std::async(std::launch::async, [own] {
-               std::string png;
-               return encodePng(*own, png) ? png : std::string();
-           }).share();
+    std::promise<std::string> made;
+    png_ = made.get_future().share();
+    // A thread of its own rather than std::async, whose last future waits for
+    // the work: a picture chosen while the one before is still being encoded
+    // would wait for it.
+    try {
+        std::thread([own = std::move(own), made = std::move(made)]() mutable {
+            std::string png;
+            made.set_value(encodePng(*own, png) ? std::move(png) : std::string());
+        }).detach();
+    } catch (const std::system_error&) {
+        png_ = {}; // no thread to be had: the picture is encoded when it is saved
+    }
 }
 
 void PictureBytes::forget() {
@@ -36,6 +49,10 @@ bool PictureBytes::holds(const wxBitmap& shown) const {
 const std::string* PictureBytes::bytesFor(const wxBitmap& shown) {
     if (!holds(shown))
         return nullptr;
+    // A large picture may still be being encoded when the card is made: after
+    // a moment the windows are kept alive until it is done.
+    if (png_.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        gui::waitKeepingWindowsAlive([pending = png_] { pending.wait(); });
     const std::string& png = png_.get();
     return png.empty() ? nullptr : &png;
 }

@@ -23,8 +23,9 @@ public:
     // Whether bytes for shown are made or being made.
     bool holds(const wxBitmap& shown) const;
 
-    // The PNG bytes of shown, waiting for the worker if it still encodes; null
-    // when they were made for another bitmap or the encoding failed.
+    // The PNG bytes of shown, waiting for the worker if it still encodes (with
+    // the windows kept alive beyond 50 ms); null when they were made for
+    // another bitmap or the encoding failed.
     const std::string* bytesFor(const wxBitmap& shown);
 
 private:

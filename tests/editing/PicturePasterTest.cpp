@@ -9,12 +9,15 @@
 #include "support/LargePng.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/slider.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 namespace vokabrix::editing {
@@ -148,6 +151,25 @@ TEST_F(PicturePasterTest, SavesTheShownPictureAsPng) {
         EXPECT_EQ(pixelsOf(loaded(path)), pixelsOf(shown));
     }
     EXPECT_TRUE(prompter.texts_of("error").empty());
+}
+
+TEST_F(PicturePasterTest, SavingAPictureStillBeingEncodedKeepsTheWindowsAlive) {
+    // 20 million pixels of noise take far longer than a moment to encode.
+    wxImage large(5000, 4000, false);
+    std::uint32_t noise = 7;
+    unsigned char* data = large.GetData();
+    for (std::size_t i = 0; i < std::size_t{5000} * 4000 * 3; ++i) {
+        noise = noise * 1664525 + 1013904223;
+        data[i] = static_cast<unsigned char>(noise >> 24);
+    }
+    paster->showPicture(large, {});
+    bool handled = false;
+    wxTheApp->CallAfter([&handled] { handled = true; });
+    ASSERT_TRUE(paster->savePicture(out("bild.png")));
+    EXPECT_TRUE(handled) << "no event was handled while the picture was encoded";
+    const wxImage saved = loaded(out("bild.png"));
+    ASSERT_EQ(saved.GetSize(), wxSize(5000, 4000));
+    EXPECT_EQ(0, std::memcmp(saved.GetData(), large.GetData(), std::size_t{5000} * 4000 * 3));
 }
 
 TEST_F(PicturePasterTest, TransparentPixelsStayTransparentInTheSavedPicture) {
