@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -55,7 +54,8 @@ void putBigEndian(std::string& out, std::uint32_t value) {
     out.append(bytes, 4);
 }
 
-// Appends a chunk's length, type and data; its CRC follows from endChunk.
+// Appends a chunk's length and type, and returns where its CRC starts: the
+// data follows, then endChunk.
 std::size_t beginChunk(std::string& out, const char* type, std::uint32_t length) {
     putBigEndian(out, length);
     const std::size_t start = out.size();
