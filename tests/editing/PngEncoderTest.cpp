@@ -76,8 +76,8 @@ TEST(PngEncoder, EveryPixelReadsBackAsItWasWrittenAtAnySize) {
     } const sizes[] = {{1, 1}, {2, 1}, {1, 7}, {3, 3}, {17, 13}, {640, 3}, {5, 400}, {257, 129}};
     for (const bool withAlpha : {false, true})
         for (const Case& size : sizes) {
-            SCOPED_TRACE(testing::Message() << size.width << " x " << size.height
-                                            << (withAlpha ? " with alpha" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << size.width << " x " << size.height << (withAlpha ? " with alpha" : ""));
             const Picture written = picture(size.width, size.height, withAlpha, size.width);
             std::string png;
             ASSERT_TRUE(encodePng(written.pixels(), png));
