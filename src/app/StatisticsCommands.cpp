@@ -2,6 +2,7 @@
 // recent card files as stored on disk.
 
 #include "app/MainWindow.h"
+#include "gui/WaitKeepingWindowsAlive.h"
 #include "statistics/DueValues.h"
 #include "statistics/RecentOverview.h"
 #include "statistics/StatisticsWindows.h"
@@ -17,7 +18,12 @@ void lern_hauptfenster::onStatsTimeBar(wxCommandEvent&) {
 }
 
 void lern_hauptfenster::onStatsRecent(wxCommandEvent&) {
-    statistics::openOverviewWindow(this, statistics::collectOverview(recentFiles_.entries()));
+    // Each recent card file is read from disk: a fifth of a second for one of
+    // 100,000 cards, so not on the window's thread.
+    const std::vector<wxString> files = recentFiles_.entries();
+    statistics::CardFileOverview overview;
+    gui::waitKeepingWindowsAlive([&] { overview = statistics::collectOverview(files); });
+    statistics::openOverviewWindow(this, overview);
 }
 
 } // namespace vokabrix::app

@@ -105,8 +105,17 @@ TEST_F(WindowCommandsTest, RecentlyLearnedWindowReadsTheFilesOnDisk) {
     window().openCardFile(wx(a));
     window().openCardFile(wx(b));
     window().kartei().addCard(CardBuilder().name("unsaved"));
+    // The files are read off the window's thread, which handles events meanwhile.
+    bool handled = false;
+    bool enabledMeanwhile = true;
+    wxTheApp->CallAfter([&] {
+        handled = true;
+        enabledMeanwhile = window().IsEnabled();
+    });
     auto* overview = openStatistics<statistics::UebersichtPanel>(ids::kStatsRecent,
                                                                  statistics::ids::kOverviewPanel);
+    EXPECT_TRUE(handled);
+    EXPECT_FALSE(enabledMeanwhile);
     ASSERT_NE(overview, nullptr);
     ASSERT_EQ(overview->rowCount(), 2u);
     EXPECT_EQ(overview->bar(0)->values(), (std::vector<std::int32_t>{0, 0, 0, 0, 2}));
