@@ -1,9 +1,10 @@
 // Speed of the card view: showing a side with a 4000 x 3000 picture and a
-// 50 KB text, and repainting the picture control (which must reuse its scaled
-// picture while the zoom stays); a card whose heading and table lines are ten
-// megabytes each beside one with short ones; a card with a text file of up
-// to 64 MB beside the 50 KB one; a picture of 20000 x 20000
-// pixels refused beside the 4000 x 3000 one decoded. Run under xvfb-run.
+// 50 KB text, turning a card with that picture on its back, and repainting
+// the picture control (which must reuse its scaled picture while the zoom
+// stays); a card whose heading and table lines are ten megabytes each beside
+// one with short ones; a card with a text file of up to 64 MB beside the
+// 50 KB one; a picture of 20000 x 20000 pixels refused beside the 4000 x 3000
+// one decoded. Run under xvfb-run.
 
 #include "display/CardSound.h"
 #include "display/karteanschauen_neu.h"
@@ -135,6 +136,41 @@ void BM_ShowCard(benchmark::State& state) {
     Setup::settle();
 }
 BENCHMARK(BM_ShowCard)->Unit(benchmark::kMillisecond);
+
+// Turning a card whose back has the 4000 x 3000 picture: /0 the back shown
+// straight, /1 shown after its front was shown (untimed, a moment before), as
+// in a learning run, where the back's picture is decoded meanwhile.
+void BM_ShowBackOfACard(benchmark::State& state) {
+    Setup& s = setup();
+    auto* front = new display::karteanschauen_neu(s.frame, wxID_ANY);
+    auto* back = new display::karteanschauen_neu(s.frame, wxID_ANY);
+    Karte card;
+    card.frage = {"Frage", "", "", "", ""};
+    card.feld = {"Antwort", "", "", "", ""};
+    card.bildHinten = "bitmaps/1bild1.png";
+    card.layoutHinten.zoom = 0.1;
+    const wxString folder = wxString::FromUTF8(s.folder);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(0) == 1) {
+            front->showCard(card, 0, folder);
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        state.ResumeTiming();
+        back->showCard(card, 1, folder);
+    }
+    state.SetLabel(state.range(0) == 1 ? "after the front" : "straight");
+    front->Destroy();
+    back->Destroy();
+    Setup::settle();
+}
+BENCHMARK(BM_ShowBackOfACard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // What showCard cannot avoid: decoding the 4000 x 3000 PNG.
 void BM_DecodePicture(benchmark::State& state) {

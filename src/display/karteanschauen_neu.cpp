@@ -4,6 +4,7 @@
 #include "display/CardText.h"
 #include "display/CardViewIds.h"
 #include "display/MissingMedia.h"
+#include "display/PicturesAhead.h"
 #include "display/TextScroll.h"
 #include "editing/PictureFiles.h"
 #include "editing/imagezoomer.h"
@@ -180,6 +181,12 @@ void karteanschauen_neu::showCard(const Karte& card, int side, const wxString& f
         innerSplitter_->Unsplit(textPane_);
 
     fillTable(card, side);
+    // The back's picture is decoded while the learner looks at the front.
+    if (!back && !card.bildHinten.empty()) {
+        const MediaFilePath media = resolveMediaPath(gui::pathFromWx(folder), card.bildHinten);
+        if (!media.refused())
+            picturesAhead().decodeAhead(gui::pathToWx(media.path));
+    }
 
     GetSizer()->Layout();
     Fit();
@@ -199,7 +206,7 @@ void karteanschauen_neu::showPicture(const std::string& picture, const std::stri
             pictureView_->showBitmap(missingPlaceholder(path));
         } else {
             wxString readError;
-            if (!editing::loadPicture(path, image, &readError))
+            if (!picturesAhead().load(path, image, &readError))
                 gui::prompter().error(readError.empty() ? editing::pictureLoadError(path)
                                                         : readError);
             pictureView_->showBitmap(image.IsOk() ? wxBitmap(image) : wxBitmap());

@@ -53,12 +53,15 @@ template <class Bytes> bool keepIfPng(Bytes&& bytes, PictureFormat format, std::
 
 } // namespace
 
-bool loadPicture(const wxString& path, wxImage& image, wxString* readError, std::string* png) {
+namespace {
+
+// The file through the file gate, checked from its header, then decoded from
+// memory: a FIFO, a device or a picture of a billion pixels never reaches the
+// image handlers. With leftToWindow given, an XPM picture is not decoded.
+bool readAndDecode(const wxString& path, wxImage& image, wxString* readError, std::string* png,
+                   bool* leftToWindow) {
     if (path.empty())
         return false;
-    // Read through the file gate and checked from the header, then decoded
-    // from memory: a FIFO, a device or a picture of a billion pixels never
-    // reaches the image handlers.
     std::string bytes, error;
     const auto header = readPictureFile(gui::pathFromWx(path), bytes, &error);
     if (!header) {
@@ -66,8 +69,24 @@ bool loadPicture(const wxString& path, wxImage& image, wxString* readError, std:
             *readError = wxString::FromUTF8(error);
         return false;
     }
+    if (leftToWindow && header->format == PictureFormat::Xpm) {
+        *leftToWindow = true;
+        return false;
+    }
     return decodeChecked(bytes, header->format, image) &&
            keepIfPng(std::move(bytes), header->format, png);
+}
+
+} // namespace
+
+bool loadPicture(const wxString& path, wxImage& image, wxString* readError, std::string* png) {
+    return readAndDecode(path, image, readError, png, nullptr);
+}
+
+bool loadPictureOnWorker(const wxString& path, wxImage& image, wxString* readError,
+                         bool& leftToWindow) {
+    leftToWindow = false;
+    return readAndDecode(path, image, readError, nullptr, &leftToWindow);
 }
 
 bool decodePicture(std::string_view bytes, const std::string& name, wxImage& image,

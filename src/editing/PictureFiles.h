@@ -20,6 +20,12 @@ namespace vokabrix::editing {
 bool loadPicture(const wxString& path, wxImage& image, wxString* readError = nullptr,
                  std::string* png = nullptr);
 
+// loadPicture on a worker thread, into an image no other thread holds. An XPM
+// picture is left to the window's thread (its decoder looks colour names up in
+// the toolkit's shared table): false, with leftToWindow set.
+bool loadPictureOnWorker(const wxString& path, wxImage& image, wxString* readError,
+                         bool& leftToWindow);
+
 // The same for the bytes of a picture from elsewhere (the clipboard); name as
 // for checkPicture.
 bool decodePicture(std::string_view bytes, const std::string& name, wxImage& image,

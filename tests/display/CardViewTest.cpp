@@ -2,6 +2,7 @@
 
 #include "audio/MP3Player.h"
 #include "display/CardViewIds.h"
+#include "display/PicturesAhead.h"
 #include "editing/imagezoomer.h"
 #include "gui/Encoding.h"
 #include "support/CardBuilder.h"
@@ -11,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 
 namespace vokabrix::display::test {
@@ -358,6 +361,64 @@ TEST_F(CardViewTest, ReportsDamagedMediaAndShowsTheCardAnyway) {
     // A text file that cannot be read leaves the text view as it was.
     EXPECT_EQ(view->textView()->GetValue(), "Vorher");
     EXPECT_EQ(view->table()->GetCellValue(0, 0), "Frage");
+}
+
+TEST_F(CardViewTest, TheBacksPictureIsDecodedWhileTheFrontIsShownAndShownAsTheFileIs) {
+    const std::string xpm = "/* XPM */\nstatic const char* p[] = {\"3 2 1 1\", \"a c #00FF00\", "
+                            "\"aaa\", \"aaa\"};\n";
+    struct Case {
+        const char* name;
+        std::string bytes;      // of the back's picture when the front is shown
+        std::string replacedBy; // then, if not empty
+        int decodedWhenShown;   // pictures decoded when the back is shown
+        bool reported;          // an error names the file
+    };
+    const std::string png = readBytes(RealFiles::get().png);
+    const Case cases[] = {
+        {"JPEG", readBytes(RealFiles::get().jpeg), "", 0, false},
+        {"replaced after the front was shown", png, xpm, 1, false},
+        {"damaged", png.substr(0, 60), "", 0, true},
+        {"XPM, which only the window's thread decodes", xpm, "", 1, false},
+    };
+    karteanschauen_neu* backView = new karteanschauen_neu(view->GetParent(), wxID_ANY);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        prompter.calls.clear();
+        const std::string name = "bitmaps/hinten" + std::to_string(i);
+        writeMedia(name, c.bytes);
+        Karte card;
+        card.frage = {"Frage"};
+        card.bildHinten = name;
+        const PicturesAhead::Counts before = picturesAhead().counts();
+        show(card, 0);
+        EXPECT_EQ(picturesAhead().counts().ahead, before.ahead + 1);
+        if (!c.replacedBy.empty()) {
+            writeMedia(name, c.replacedBy);
+            // Another size and time, also where the clock is coarse.
+            std::filesystem::last_write_time(folder + "/" + name,
+                                             std::filesystem::file_time_type::clock::now() +
+                                                 std::chrono::seconds(5));
+        }
+        backView->showCard(card, 1, wxString::FromUTF8(folder));
+        EXPECT_EQ(picturesAhead().counts().now, before.now + c.decodedWhenShown);
+        const auto errors = prompter.texts_of("error");
+        ASSERT_EQ(errors.size(), c.reported ? 1u : 0u);
+        const editing::wxImageDisplay* shown = backView->pictureView()->display();
+        if (c.reported) {
+            EXPECT_TRUE(errors[0].Contains(wxString::FromUTF8(name)));
+            EXPECT_FALSE(shown->bitmap.IsOk());
+            continue;
+        }
+        wxImage expected;
+        ASSERT_TRUE(expected.LoadFile(wxString::FromUTF8(folder + "/" + name)));
+        ASSERT_TRUE(shown->hasBitmap);
+        const wxImage pixels = shown->bitmap.ConvertToImage();
+        ASSERT_EQ(pixels.GetSize(), expected.GetSize());
+        EXPECT_EQ(0, std::memcmp(pixels.GetData(), expected.GetData(),
+                                 std::size_t(expected.GetWidth()) * expected.GetHeight() * 3));
+    }
+    backView->Destroy();
 }
 
 TEST_F(CardViewTest, MissingMediaShowGreyPlaceholdersAndAreReportedOncePerPath) {
