@@ -3,16 +3,49 @@
 #include "editing/PictureFiles.h"
 #include "gui/Encoding.h"
 
+#include <wx/module.h>
+
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 namespace vokabrix::display {
 
 namespace {
+
 constexpr std::size_t kHeld = 2;
+
+// The workers still decoding. They use the toolkit's image handlers, which it
+// frees when it shuts down: the module below waits for them first. Never
+// destroyed, as a worker may outlive the static objects.
+struct Running {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+Running& running() {
+    static Running* workers = new Running;
+    return *workers;
 }
+
+class PicturesAheadModule : public wxModule {
+public:
+    PicturesAheadModule() { AddDependency("wxImageModule"); }
+    bool OnInit() override { return true; }
+    void OnExit() override {
+        std::unique_lock lock(running().mutex);
+        running().done.wait(lock, [] { return running().count == 0; });
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(PicturesAheadModule);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(PicturesAheadModule, wxModule);
+
+} // namespace
 
 bool PicturesAhead::stampOf(const wxString& path, FileStamp& stamp) {
     struct stat st {};
@@ -37,6 +70,10 @@ void PicturesAhead::decodeAhead(const wxString& path) {
     // The worker gets its own copy of the path and hands over the only
     // reference to the picture it made: the toolkit's reference counts are
     // not made for two threads.
+    {
+        const std::lock_guard lock(running().mutex);
+        ++running().count;
+    }
     try {
         std::thread([file = wxString(path.wc_str()), promise = std::move(promise)]() mutable {
             Decoded decoded;
@@ -44,8 +81,13 @@ void PicturesAhead::decodeAhead(const wxString& path) {
             decoded.ok = editing::loadPictureOnWorker(file, *decoded.image, &decoded.error,
                                                       decoded.leftToWindow);
             promise.set_value(std::move(decoded));
+            const std::lock_guard lock(running().mutex);
+            --running().count;
+            running().done.notify_all();
         }).detach();
     } catch (const std::system_error&) {
+        const std::lock_guard lock(running().mutex);
+        --running().count;
         return; // no thread to be had: the picture is decoded when it is shown
     }
     ++counts_.ahead;
