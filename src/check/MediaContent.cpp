@@ -174,7 +174,8 @@ std::string pictureFault(const std::string& path, const MediaFile& file) {
         return std::string("Die Datei ist nach ihrem Namen ein ") + formatName(*named) +
                "-Bild, enthält aber ein " + formatName(*format) + "-Bild.";
     // Above the limits the card view does not show it: said with its size.
-    if (const auto header = readPictureHeader(head); header && !withinPictureLimits(*header)) {
+    const std::optional<PictureHeader> header = readPictureHeader(head);
+    if (header && !withinPictureLimits(*header)) {
         std::string error;
         checkPicture(head, path, &error);
         return error;
@@ -199,11 +200,11 @@ std::string pictureFault(const std::string& path, const MediaFile& file) {
         std::uint64_t named = 0;
         for (std::size_t i = size.size(); i-- > 0;)
             named = (named << 8) | static_cast<unsigned char>(size[i]);
-        whole = readPictureHeader(head) && size.size() == 4 && file.size() >= named;
+        whole = header && size.size() == 4 && file.size() >= named;
         break;
     }
     case PictureFormat::Xpm:
-        whole = readPictureHeader(head).has_value();
+        whole = header.has_value();
         break;
     }
     if (!whole)

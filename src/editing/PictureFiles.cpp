@@ -51,10 +51,6 @@ template <class Bytes> bool keepIfPng(Bytes&& bytes, PictureFormat format, std::
     return true;
 }
 
-} // namespace
-
-namespace {
-
 // The file through the file gate, checked from its header, then decoded from
 // memory: a FIFO, a device or a picture of a billion pixels never reaches the
 // image handlers. With leftToWindow given, an XPM picture is not decoded.

@@ -21,15 +21,14 @@ struct ExportStats {
 
 // Writes the list of the cards at the given positions (all cards when there
 // are none) to sink, piece by piece in card order: memory stays bounded
-// however large the list. False when sink failed or progress said stop.
+// however large the list. A side is its text file (read below folder) followed
+// by its table lines, without empty lines at the end; line breaks inside a
+// side make the field quoted. False when sink failed or progress said stop.
 bool writeList(const Kartei& kartei, const std::vector<std::size_t>& positions,
                const std::string& folder, const AtomicSink& sink, const Progress& progress = {},
                ExportStats* stats = nullptr);
 
-// The same list as one text, for small lists: the cards at the given positions
-// (all cards when there are none), in card order. A side is its text file (read below folder)
-// followed by its table lines, without empty lines at the end; line breaks inside a side make the
-// field quoted. Nothing when progress said stop.
+// The same list as one text, for small lists; nothing when progress said stop.
 std::optional<std::string> exportList(const Kartei& kartei,
                                       const std::vector<std::size_t>& positions,
                                       const std::string& folder, const Progress& progress = {},
