@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace vokabrix::display::test {
 namespace {
@@ -417,6 +418,27 @@ TEST_F(CardViewTest, TheBacksPictureIsDecodedWhileTheFrontIsShownAndShownAsTheFi
         ASSERT_EQ(pixels.GetSize(), expected.GetSize());
         EXPECT_EQ(0, std::memcmp(pixels.GetData(), expected.GetData(),
                                  std::size_t(expected.GetWidth()) * expected.GetHeight() * 3));
+    }
+    backView->Destroy();
+}
+
+TEST_F(CardViewTest, ABackPictureThatIsNoFileOrLeadsOutOfTheFolderIsNotDecodedAhead) {
+    std::filesystem::create_directories(folder + "/bitmaps");
+    ASSERT_EQ(::mkfifo((folder + "/bitmaps/fifo.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/etc/passwd", folder + "/bitmaps/aussen.png");
+    karteanschauen_neu* backView = new karteanschauen_neu(view->GetParent(), wxID_ANY);
+    for (const char* stored : {"bitmaps/fifo.png", "bitmaps/aussen.png", "../../../etc/passwd"}) {
+        SCOPED_TRACE(stored);
+        prompter.calls.clear();
+        Karte card;
+        card.frage = {"Frage"};
+        card.bildHinten = stored;
+        const int ahead = picturesAhead().counts().ahead;
+        show(card, 0);
+        EXPECT_EQ(picturesAhead().counts().ahead, ahead);
+        // Shown, the side says why it has no picture, as it did before.
+        backView->showCard(card, 1, wxString::FromUTF8(folder));
+        EXPECT_EQ(prompter.texts_of("error").size(), 1u);
     }
     backView->Destroy();
 }
